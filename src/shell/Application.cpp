@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Application.h"
+
+#include "Forms.h"
+#include "frmMain.h"
+#include "ladder/Sites.h"
+
+#include <QApplication>
+#include <QPointer>
+
+// Resources of a static library must be registered by hand, from outside any namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(rungsmith);
+}
+
+int Application::run(int argc, char** argv)
+{
+    // The web engine shares its GL contexts with the widgets; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
+    initResources();
+
+    Sites::loadCurrent();
+    QPointer<frmMain> main = Forms::get<frmMain>();
+    main->show();
+    const int status = app.exec();
+    // Views must die before the web engine's profile, which the application owns.
+    delete main.data();
+    Forms::destroyAll();
+    return status;
+}

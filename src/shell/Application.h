@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+// Starts the program: the main window's start-up, the event loop, and the orderly end.
+namespace Application {
+int run(int argc, char** argv);
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Twips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Twips {
+
+int toPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / PerPixel));
+}
+
+float fromPixels(int pixels)
+{
+    return static_cast<float>(pixels) * PerPixel;
+}
+
+float parse(const QString& text, float fallback)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    return ok && std::isfinite(value) ? value : fallback;
+}
+
+QString format(float twips)
+{
+    return QString::number(twips, 'g', 9);
+}
+
+QRect WindowRect::toPixels() const
+{
+    return QRect(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+        Twips::toPixels(height));
+}
+
+WindowRect WindowRect::savedFrom(const QRect& pixels) const
+{
+    const auto keep = [](float loaded, int now) {
+        return Twips::toPixels(loaded) == now ? loaded : fromPixels(now);
+    };
+    return WindowRect { keep(left, pixels.x()), keep(top, pixels.y()), keep(width, pixels.width()),
+        keep(height, pixels.height()) };
+}
+
+QRect rescue(const QRect& rect, const QList<QRect>& availableScreens, const QRect& primary)
+{
+    // A sliver on screen is as lost as none: there must be enough to grab and drag back.
+    constexpr int reachable = 32;
+    for (const QRect& screen : availableScreens) {
+        const QRect shown = screen.intersected(rect);
+        if (shown.width() >= std::min(reachable, rect.width())
+            && shown.height() >= std::min(reachable, rect.height()) && !shown.isEmpty())
+            return rect;
+    }
+    // Keep the default offset from the corner where it fits, else sit in the corner.
+    const int offset = Twips::toPixels(1000);
+    QPoint topLeft = primary.topLeft() + QPoint(offset, offset);
+    if (topLeft.x() + rect.width() > primary.right())
+        topLeft.setX(primary.left());
+    if (topLeft.y() + rect.height() > primary.bottom())
+        topLeft.setY(primary.top());
+    return QRect(topLeft, rect.size());
+}
+} // namespace Twips

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// Lengths are kept in twips: 1/1440 inch, 15 to a device-independent pixel.
+namespace Twips {
+constexpr int PerPixel = 15;
+
+int toPixels(double twips);
+float fromPixels(int pixels);
+
+// A stored value as text; anything that is no number gives the fallback.
+float parse(const QString& text, float fallback);
+// How a length is written back to the settings store.
+QString format(float twips);
+
+// The main window's outer rectangle in twips, as kept in the settings store.
+struct WindowRect
+{
+    float left = 1000;
+    float top = 1000;
+    float width = 6500;
+    float height = 6500;
+
+    QRect toPixels() const;
+    // The rectangle to save for the given pixels; a side that did not move keeps the twips it was
+    // loaded with, so rounding to whole pixels never drifts a stored value between runs.
+    WindowRect savedFrom(const QRect& pixels) const;
+};
+
+// A rectangle that shows too little on every screen is moved onto the primary one, keeping its size.
+QRect rescue(const QRect& rect, const QList<QRect>& availableScreens, const QRect& primary);
+} // namespace Twips

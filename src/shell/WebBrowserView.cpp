@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "WebBrowserView.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+// Links and scripts that ask for a new window open in this same view, so none is lost.
+class SameViewPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType) override { return this; }
+};
+
+BrowserView::Factory& factory()
+{
+    static BrowserView::Factory f;
+    return f;
+}
+} // namespace
+
+std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
+{
+    if (factory())
+        return factory()(parent);
+    return std::make_unique<WebBrowserView>(parent);
+}
+
+void BrowserView::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
+
+QWebEngineProfile* WebBrowserView::profile()
+{
+    // A profile without a storage name is off the record.
+    static QWebEngineProfile* offTheRecord = [] {
+        auto* p = new QWebEngineProfile(QCoreApplication::instance());
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        return p;
+    }();
+    return offTheRecord;
+}
+
+WebBrowserView::WebBrowserView(QWidget* parent)
+    : m_view(new QWebEngineView(parent))
+{
+    m_view->setPage(new SameViewPage(profile(), m_view));
+}
+
+WebBrowserView::~WebBrowserView()
+{
+    // The page must go before the profile it belongs to.
+    delete m_view;
+}
+
+QWidget* WebBrowserView::widget()
+{
+    return m_view;
+}
+
+void WebBrowserView::Navigate(const QString& address)
+{
+    m_view->setUrl(QUrl(address));
+}
+
+void WebBrowserView::Stop()
+{
+    m_view->stop();
+}
+
+void WebBrowserView::Refresh()
+{
+    m_view->reload();
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs one test with HOME and the XDG folders in a fresh temporary folder, headless.
+# --xvfb: on a private X server with a window manager, for tests that need real key events.
+# --keyring: inside a private session bus with an unlocked secret store.
+set -u
+xvfb=0 keyring=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --xvfb) xvfb=1; shift ;;
+    --keyring) keyring=1; shift ;;
+    *) break ;;
+  esac
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/rungsmith-test.XXXXXX")
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
+export XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime" XDG_STATE_HOME="$tmp/state"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# The web engine's sandbox refuses to run as root.
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --no-first-run"
+unset DBUS_SESSION_BUS_ADDRESS
+
+if [ "$xvfb" -eq 1 ]; then
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+  [ -s "$tmp/display" ] || { echo "run-isolated: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+  export QT_QPA_PLATFORM=xcb
+  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+else
+  export QT_QPA_PLATFORM=offscreen
+  unset DISPLAY WAYLAND_DISPLAY
+fi
+
+if [ "$keyring" -eq 1 ]; then
+  dbus-run-session -- bash -c '
+    printf "test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+    "$@"' keyring "$@"
+  exit $?
+fi
+"$@"

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "shell/Twips.h"
+
+#include <QTest>
+
+class tst_Twips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("whole") << "6500" << 6500.f;
+        QTest::newRow("fraction") << "1234.5" << 1234.5f;
+        QTest::newRow("negative") << "-3000" << -3000.f;
+        QTest::newRow("empty") << "" << 777.f;
+        QTest::newRow("word") << "wide" << 777.f;
+        QTest::newRow("trailing junk") << "12px" << 777.f;
+        QTest::newRow("infinite") << "inf" << 777.f;
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(float, expected);
+        QCOMPARE(Twips::parse(text, 777.f), expected);
+    }
+
+    void defaultsInPixels()
+    {
+        QCOMPARE(Twips::WindowRect().toPixels(), QRect(67, 67, 433, 433));
+    }
+
+    void savedFrom_data()
+    {
+        QTest::addColumn<QRect>("pixels");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("unchanged keeps the loaded twips") << QRect(67, 67, 433, 433)
+                                                          << QStringList { "1000", "1000", "6500", "6500" };
+        QTest::newRow("moved and resized") << QRect(100, 67, 800, 433)
+                                           << QStringList { "1500", "1000", "12000", "6500" };
+    }
+
+    void savedFrom()
+    {
+        QFETCH(QRect, pixels);
+        QFETCH(QStringList, expected);
+        const Twips::WindowRect r = Twips::WindowRect().savedFrom(pixels);
+        QCOMPARE((QStringList { Twips::format(r.left), Twips::format(r.top), Twips::format(r.width),
+                     Twips::format(r.height) }),
+            expected);
+    }
+
+    void rescue_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("expected");
+        // Two screens side by side; the primary is the left one.
+        QTest::newRow("on the primary") << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
+        QTest::newRow("on the second") << QRect(1500, 100, 400, 300) << QRect(1500, 100, 400, 300);
+        QTest::newRow("across both") << QRect(1100, 100, 400, 300) << QRect(1100, 100, 400, 300);
+        QTest::newRow("far right") << QRect(5000, 100, 400, 300) << QRect(67, 67, 400, 300);
+        QTest::newRow("above") << QRect(100, -2000, 400, 300) << QRect(67, 67, 400, 300);
+        QTest::newRow("a sliver left") << QRect(-395, 100, 400, 300) << QRect(67, 67, 400, 300);
+        QTest::newRow("too big for the offset") << QRect(9000, 0, 1280, 1000) << QRect(0, 0, 1280, 1000);
+    }
+
+    void rescue()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QRect, expected);
+        const QRect primary(0, 0, 1280, 1024);
+        QCOMPARE(Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Twips)
+#include "tst_twips.moc"
