@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   xvfb xauth openbox xdotool x11-utils
-  dbus dbus-x11 gnome-keyring libsecret-tools
+  dbus dbus-user-session gnome-keyring libsecret-tools
   curl
 )
 

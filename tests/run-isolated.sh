@@ -28,7 +28,8 @@ mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 # The web engine's sandbox refuses to run as root.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --no-first-run"
-unset DBUS_SESSION_BUS_ADDRESS
+# No session bus unless asked for: the secret store then answers "none" at once.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-session-bus"
 
 if [ "$xvfb" -eq 1 ]; then
   exec 3>"$tmp/display"

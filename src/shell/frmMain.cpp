@@ -8,12 +8,15 @@
 #include "MsgBox.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
+#include "signin/frmLogin.h"
+#include "signin/frmLogoff.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -162,6 +165,9 @@ void frmMain::setSignedInMenus(bool signedIn)
 void frmMain::Form_Load()
 {
     loadGeometry();
+    // The login dialog stands alone: this window appears only after it returns.
+    QPointer<frmLogin> login = Forms::get<frmLogin>();
+    login->exec();
     setSignedInMenus(AppState::signedIn());
 }
 
@@ -284,11 +290,22 @@ void frmMain::refresh_Click()
     browser()->Refresh();
 }
 
+void frmMain::login_Click()
+{
+    setSignedInMenus(true);
+    QPointer<frmLogin> login = Forms::get<frmLogin>();
+    login->Timer1->start();
+    login->exec();
+}
+
+void frmMain::logoff_Click()
+{
+    Forms::get<frmLogoff>()->exec();
+}
+
 // Entries whose windows are still to come: they exist and are guarded, and do nothing yet.
 void frmMain::mnuViewWebBrowser_Click() { }
 void frmMain::mnuHelpAbout_Click() { }
-void frmMain::login_Click() { }
-void frmMain::logoff_Click() { }
 void frmMain::how_Click() { }
 void frmMain::rules_Click() { }
 void frmMain::signup_Click() { }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The project's one entry point: installs what is missing, builds, then runs the demo, the tests
+# or the benchmarks.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${RUNGSMITH_BUILD:-$here/build}
+
+usage() { echo "usage: $0 run|test|bench|build" >&2; exit 2; }
+[ $# -ge 1 ] || usage
+
+build_all() {
+  "$here/scripts/install-deps.sh"
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+case "$1" in
+  build) build_all ;;
+  run) build_all; exec "$here/scripts/run-demo.sh" "$build" ;;
+  test) build_all; cd "$build"; exec ctest --output-on-failure -j"$(nproc)" ;;
+  bench) build_all; exec "$here/scripts/bench.sh" "$build" ;;
+  *) usage ;;
+esac

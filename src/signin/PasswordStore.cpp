@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "PasswordStore.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+QString service = QStringLiteral("rungsmith");
+const QString Key = QStringLiteral("loadpass");
+
+// Runs a job to its end or to the time limit, whichever comes first; true when it succeeded.
+bool finishes(QKeychain::Job* job, bool* finished = nullptr)
+{
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(PasswordStore::TimeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!done)
+        loop.exec();
+    if (finished)
+        *finished = done;
+    if (!done) {
+        // Left to finish on its own; it deletes itself then.
+        QObject::disconnect(job, nullptr, &loop, nullptr);
+        return false;
+    }
+    return job->error() == QKeychain::NoError;
+}
+} // namespace
+
+void PasswordStore::setService(const QString& name)
+{
+    service = name;
+}
+
+bool PasswordStore::write(const QString& password)
+{
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(Key);
+    job->setTextData(password);
+    return finishes(job);
+}
+
+std::optional<QString> PasswordStore::read()
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(Key);
+    // Keep the job alive past its finish so its data can be read.
+    job->setAutoDelete(false);
+    std::optional<QString> result;
+    bool finished = false;
+    if (finishes(job, &finished))
+        result = job->textData();
+    if (finished)
+        delete job;
+    else
+        job->setAutoDelete(true);
+    return result;
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include <QString>
+
+// The remembered sign-in as the login dialog stores and loads it. The password lives in the
+// desktop's secret store; only when none answers does it fall back to its owner-only file.
+namespace RememberedLogin {
+struct Values
+{
+    bool save = false; // the flag file says exactly "true"
+    QString name;
+    QString pass;
+    QString ladder;
+};
+
+// Creates the folder and makes sure all four files exist, each step on its own.
+void prepareFiles();
+// The flag, name and ladder code; the password is looked up apart, since that may wait on the store.
+Values load();
+QString loadPassword();
+// Remembers the three values when save is set; otherwise only records that nothing is remembered.
+void store(bool save, const QString& name, const QString& pass, const QString& ladder);
+} // namespace RememberedLogin

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "frmLogin.h"
+
+#include "LoginReply.h"
+#include "Module2.h"
+#include "RememberedLogin.h"
+#include "frmLoginHelp.h"
+#include "ladder/PageAddresses.h"
+#include "ladder/Sites.h"
+#include "shell/AppState.h"
+#include "shell/Forms.h"
+#include "shell/MsgBox.h"
+#include "shell/frmMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+frmLogin::frmLogin()
+    : FormDialog(QStringLiteral("frmLogin"), QStringLiteral("Zorvik Rungsmith v3.2 Login"), 4440, 1515)
+{
+    const auto label = [this](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        return l;
+    };
+    const auto box = [this](const char* name) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    const auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+
+    // Created in focus order.
+    lblLabels[0] = label(QStringLiteral("lblLabels0"), QStringLiteral("&Ladder Name : "));
+    txtName = box("txtName");
+    lblLabels[1] = label(QStringLiteral("lblLabels1"), QStringLiteral("&Password : "));
+    txtPass = box("txtPass");
+    Label1 = label(QStringLiteral("Label1"), Sites::current().MainSite + QLatin1Char('/'));
+    txtLadder = box("txtLadder");
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("/"));
+    cmdOK = button("cmdOK", QStringLiteral("&OK"));
+    cmdCancel = button("cmdCancel", QStringLiteral("C&ancel"));
+    cmdJoin = button("cmdJoin", QStringLiteral("Join"));
+    cmdHelp = button("cmdHelp", QStringLiteral("Help"));
+    chkSave = new QCheckBox(QStringLiteral("Save Info"), this);
+    chkSave->setObjectName(QStringLiteral("chkSave"));
+    lblLogin = label(QStringLiteral("lblLogin"), LoginReply::IdleText);
+
+    lblLabels[0]->setBuddy(txtName);
+    lblLabels[1]->setBuddy(txtPass);
+    txtPass->setEchoMode(QLineEdit::Password);
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    cmdOK->setDefault(true);
+
+    place(lblLabels[0], 75, 150, 1200, 360);
+    place(txtName, 1275, 90, 1845, 285);
+    place(lblLabels[1], 195, 495, 1080, 330);
+    place(txtPass, 1275, 450, 1845, 285);
+    place(Label1, 90, 855, 1365, 375);
+    place(txtLadder, 1515, 810, 1470, 285);
+    place(Label2, 3030, 840, 150, 225);
+    place(cmdOK, 3225, 90, 1155, 255);
+    place(cmdCancel, 3240, 360, 1140, 240);
+    place(cmdJoin, 3240, 615, 1140, 240);
+    place(cmdHelp, 3240, 870, 1140, 240);
+    place(chkSave, 3225, 1185, 1275, 225);
+    place(lblLogin, 105, 1170, 3030, 255);
+    for (QLabel* l : { lblLabels[0], lblLabels[1], Label1 })
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(2000);
+    // Each tick disables its timer; single shots keep a slow tick from running twice.
+    Timer1->setSingleShot(true);
+    Timer2->setSingleShot(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdJoin, &QPushButton::clicked, this, &frmLogin::cmdJoin_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmLogin::cmdHelp_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmLogin::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &frmLogin::Timer2_Timer);
+}
+
+void frmLogin::Form_Load()
+{
+    RememberedLogin::prepareFiles();
+    txtName->clear();
+    txtPass->clear();
+    txtLadder->clear();
+    LoadLoginInfo();
+    if (chkSave->isChecked())
+        fillBoxes(true);
+}
+
+void frmLogin::LoadLoginInfo()
+{
+    const RememberedLogin::Values remembered = RememberedLogin::load();
+    m_rememberedName = remembered.name;
+    m_rememberedLadder = remembered.ladder;
+    if (remembered.save)
+        chkSave->setChecked(true);
+}
+
+void frmLogin::fillBoxes(bool fromRemembered)
+{
+    if (!fromRemembered) {
+        txtLadder->clear();
+        txtName->clear();
+        txtPass->clear();
+        return;
+    }
+    QPointer<frmLogin> self(this);
+    // The secret store may take a moment; the dialog may be closed meanwhile.
+    const QString pass = RememberedLogin::loadPassword();
+    if (!self)
+        return;
+    txtName->setText(m_rememberedName);
+    txtPass->setText(pass);
+    txtLadder->setText(m_rememberedLadder);
+}
+
+void frmLogin::SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder)
+{
+    RememberedLogin::store(chkSave->isChecked(), name, pass, ladder);
+}
+
+void frmLogin::cmdOK_Click()
+{
+    // A second OK while the league has not answered is ignored.
+    if (m_checking)
+        return;
+    m_checking = true;
+    QPointer<frmLogin> self(this);
+    lblLogin->setText(LoginReply::CheckingText);
+    AppState::LadderName = txtName->text();
+    AppState::LadderPass = txtPass->text();
+    AppState::LadderCode = txtLadder->text();
+    SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
+    if (!self)
+        return;
+    AppState::LoginPage = FetchUrl(LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
+    // Closed while the league answered: the check is abandoned.
+    if (!self)
+        return;
+    m_checking = false;
+    txtSourceCode = AppState::LoginPage;
+    TxtSourceCode2 = LoginReply::key(txtSourceCode);
+    const LoginReply::Verdict verdict = LoginReply::verdict(txtSourceCode);
+    if (verdict == LoginReply::Verdict::Stalled)
+        return;
+    lblLogin->setText(LoginReply::statusText(verdict));
+    if (verdict == LoginReply::Verdict::Correct)
+        Timer2->start();
+}
+
+void frmLogin::Timer2_Timer()
+{
+    hide();
+    Forms::get<frmMain>()->browser()->Navigate(TitlePageUrl(AppState::LadderCode));
+    lblLogin->setText(LoginReply::IdleText);
+    Timer2->stop();
+}
+
+void frmLogin::Timer1_Timer()
+{
+    LoadLoginInfo();
+    QPointer<frmLogin> self(this);
+    fillBoxes(chkSave->isChecked());
+    if (self)
+        Timer1->stop();
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
+    // Cancel ends the program at once: no other window's closing steps run.
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+void frmLogin::reject()
+{
+    cmdCancel->click();
+}
+
+void frmLogin::Form_QueryUnload()
+{
+    Timer1->stop();
+    Timer2->stop();
+    SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
+}
+
+void frmLogin::cmdJoin_Click()
+{
+    if (txtLadder->text().isEmpty()) {
+        MsgBox::show(this, QStringLiteral("Please Enter Ladder Code. Press Help for Assistance."));
+        return;
+    }
+    AppState::LadderCode = txtLadder->text();
+    hide();
+    Forms::get<frmMain>()->browser()->Navigate(SignupUrl(AppState::LadderCode));
+}
+
+void frmLogin::cmdHelp_Click()
+{
+    Forms::get<frmLoginHelp>()->exec();
+}

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "shell/FormDialog.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// The login dialog: ladder name, password and ladder code, checked against the league.
+class frmLogin : public FormDialog
+{
+    Q_OBJECT
+
+public:
+    frmLogin();
+
+    void Form_Load() override;
+    void Form_QueryUnload() override;
+    // Esc is the Cancel button.
+    void reject() override;
+
+    QLabel* lblLabels[2] = {};
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtPass = nullptr;
+    QLineEdit* txtLadder = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdJoin = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QCheckBox* chkSave = nullptr;
+    QLabel* lblLogin = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    // The last reply of the credential check and the key cut from it.
+    QString txtSourceCode;
+    QString TxtSourceCode2;
+
+public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdJoin_Click();
+    void cmdHelp_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+private:
+    void LoadLoginInfo();
+    void SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder);
+    void fillBoxes(bool fromRemembered);
+
+    QString m_rememberedName;
+    QString m_rememberedLadder;
+    bool m_checking = false;
+};

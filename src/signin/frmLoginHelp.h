@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "shell/FormDialog.h"
+
+class QLabel;
+
+// What the three boxes of the login dialog want.
+class frmLoginHelp : public FormDialog
+{
+    Q_OBJECT
+
+public:
+    frmLoginHelp();
+    static QString text();
+
+    QLabel* Label1 = nullptr;
+};
