@@ -25,16 +25,16 @@ struct Reply
     QByteArray body;
 };
 
-// The client's reading: from the first "r>" after "<BODY" (or the top) to the next "</".
+// The client's reading: from the first "r>" after "<BODY" (or the top) to the next "</";
+// with no "</" to end it the piece is empty.
 QString verdict(const QByteArray& text)
 {
     const qsizetype body = text.indexOf("<BODY");
     const qsizetype r = text.indexOf("r>", body < 0 ? 0 : body);
-    QByteArray piece;
-    if (r >= 0) {
-        const qsizetype end = text.indexOf("</", r + 2);
-        piece = text.mid(r + 2, end < 0 ? -1 : end - r - 2);
-    }
+    if (r < 0)
+        return QStringLiteral("stalled");
+    const qsizetype end = text.indexOf("</", r + 2);
+    const QByteArray piece = end < 0 ? QByteArray() : text.mid(r + 2, end - r - 2);
     const QByteArray key = (piece + "\n\n").left(9);
     if (key == "<br><h1>L")
         return QStringLiteral("correct");
@@ -122,7 +122,8 @@ void TestDemoLeague::routes_data()
                           const QByteArray& shown = {}, const QByteArray& hidden = {}) {
         QTest::newRow(name) << role << target << 200 << QString::fromUtf8(title) << shown << hidden;
         QTest::addRow("%s on %s", name, league::roleName(otherRole(role)))
-            << otherRole(role) << target << 404 << QStringLiteral("Not Found") << QByteArray() << hidden;
+            << otherRole(role) << target << 404 << QStringLiteral("Not Found") << QByteArray()
+            << hidden;
     };
     page("sign-in", Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland", "Ladder Login", {},
         "wonderland");
@@ -131,37 +132,49 @@ void TestDemoLeague::routes_data()
     page("how to play", Role::Main, "/php/page.php?p=start&l=demo", "How To Play");
     page("rules", Role::Main, "/php/page.php?p=rules&l=demo", "Rules");
     page("sign up", Role::Main, "/php/page.php?p=signup&l=demo", "Sign Up");
-    page("withdraw", Role::Main, "/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=wonderland",
-        "Withdraw", "<th>pass</th><td>(given)</td>", "wonderland");
-    page("hall of fame", Role::Main, "/demo/hall.php", "Hall of Fame", "<th>l</th><td>(missing)</td>");
-    page("edit account", Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p%26ss%3Dw0rd",
-        "Edit Account", "<th>name</th><td>bob</td>", "w0rd");
-    page("report loss", Role::Cgi, "/cgi-bin/ladder/sql/report.cgi?template=base&name=alice&pass=&chal=bob&ladd=demo",
+    page("withdraw", Role::Main,
+        "/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=wonderland", "Withdraw",
+        "<th>pass</th><td>(given)</td>", "wonderland");
+    page("hall of fame", Role::Main, "/demo/hall.php", "Hall of Fame",
+        "<th>l</th><td>(missing)</td>");
+    page("edit account", Role::Cgi,
+        "/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p%26ss%3Dw0rd", "Edit Account",
+        "<th>name</th><td>bob</td>", "w0rd");
+    page("report loss", Role::Cgi,
+        "/cgi-bin/ladder/sql/report.cgi?template=base&name=alice&pass=&chal=bob&ladd=demo",
         "Report Loss", "<th>pass</th><td>(empty)</td>");
-    page("formal challenge", Role::Cgi, "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=%3Cb%3E%26&name=alice&pass=x",
+    page("formal challenge", Role::Cgi,
+        "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=%3Cb%3E%26&name=alice&pass=x",
         "Formal Challange", "<th>chal</th><td>&lt;b&gt;&amp;</td>");
-    page("tourney calendar", Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi?path=demo", "Tourney Calendar");
+    page("tourney calendar", Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi?path=demo",
+        "Tourney Calendar");
     page("tourney register", Role::Tourney, "/registerpage.php?tcount=7", "Tourney Register");
     page("tourney checkin", Role::Tourney, "/players.php?tcount=7", "Tourney Team/Checkin");
-    page("tourney pairings", Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi?tcount=7", "Tourney Pairings");
+    page("tourney pairings", Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi?tcount=7",
+        "Tourney Pairings");
     page("tourney prizes", Role::Tourney, "/prizes.php?tcount=7", "Tourney Prizes");
-    page("tourney report", Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi?tcount=7", "Tourney Report");
-    page("tourney rules", Role::Tourney, "/tourney/12/rules.php", "Tourney Rules", "<th>n</th><td>12</td>");
+    page("tourney report", Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi?tcount=7",
+        "Tourney Report");
+    page("tourney rules", Role::Tourney, "/tourney/12/rules.php", "Tourney Rules",
+        "<th>n</th><td>12</td>");
     page("tourney standings", Role::Tourney, "/standings.php?tcount=7", "Tourney Standings");
-    page("find player", Role::Search, "/perl/find.cgi?path=demo&name=J%C3%BCrgen%20K%2B", "Find Player",
-        "<td>J\xC3\xBCrgen K+</td>");
+    page("find player", Role::Search, "/perl/find.cgi?path=demo&name=J%C3%BCrgen%20K%2B",
+        "Find Player", "<td>J\xC3\xBCrgen K+</td>");
     page("daily results", Role::Search, "/perl/smatch.cgi?name=alice&ladd=demo", "Daily Results");
-    page("standings", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50", "Standings", "<td>1+50</td>");
+    page("standings", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50", "Standings",
+        "<td>1+50</td>");
     page("maker home", Role::Maker, "/", "Rungsmith Maker");
     page("help", Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help");
     page("upgrade", Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade");
 
     QTest::newRow("unknown page") << Role::Main << QByteArray("/php/page.php?p=bogus&l=demo") << 404
                                   << QStringLiteral("Not Found") << QByteArray() << QByteArray();
-    QTest::newRow("empty ladder code") << Role::Main << QByteArray("//fr_title.php?l=") << 404
-                                       << QStringLiteral("Not Found") << QByteArray() << QByteArray();
-    QTest::newRow("slash split as two segments") << Role::Main << QByteArray("/a/b/fr_title.php?l=a%2Fb") << 404
-                                                 << QStringLiteral("Not Found") << QByteArray() << QByteArray();
+    QTest::newRow("empty ladder code")
+        << Role::Main << QByteArray("//fr_title.php?l=") << 404 << QStringLiteral("Not Found")
+        << QByteArray() << QByteArray();
+    QTest::newRow("slash split as two segments")
+        << Role::Main << QByteArray("/a/b/fr_title.php?l=a%2Fb") << 404
+        << QStringLiteral("Not Found") << QByteArray() << QByteArray();
 }
 
 void TestDemoLeague::routes()
@@ -194,26 +207,30 @@ void TestDemoLeague::signIn_data()
     const QString wrong = QStringLiteral("wrong");
     const QString down = QStringLiteral("down");
     QTest::newRow("alice") << LoginMode::Normal << alice << 200 << correct;
-    QTest::newRow("bob, encoded password") << LoginMode::Normal << QByteArray("l=demo&user2=bob&pass2=p%26ss%3Dw0rd")
-                                           << 200 << correct;
-    QTest::newRow("bob, raw password splits") << LoginMode::Normal << QByteArray("l=demo&user2=bob&pass2=p&ss=w0rd")
-                                              << 200 << wrong;
-    QTest::newRow("wrong password") << LoginMode::Normal << QByteArray("l=demo&user2=alice&pass2=Wonderland") << 200
-                                    << wrong;
-    QTest::newRow("unknown name") << LoginMode::Normal << QByteArray("l=demo&user2=carol&pass2=wonderland") << 200
+    QTest::newRow("bob, encoded password")
+        << LoginMode::Normal << QByteArray("l=demo&user2=bob&pass2=p%26ss%3Dw0rd") << 200
+        << correct;
+    QTest::newRow("bob, raw password splits")
+        << LoginMode::Normal << QByteArray("l=demo&user2=bob&pass2=p&ss=w0rd") << 200 << wrong;
+    QTest::newRow("wrong password")
+        << LoginMode::Normal << QByteArray("l=demo&user2=alice&pass2=Wonderland") << 200 << wrong;
+    QTest::newRow("unknown name") << LoginMode::Normal
+                                  << QByteArray("l=demo&user2=carol&pass2=wonderland") << 200
                                   << wrong;
-    QTest::newRow("other ladder") << LoginMode::Normal << QByteArray("l=other&user2=alice&pass2=wonderland") << 200
+    QTest::newRow("other ladder") << LoginMode::Normal
+                                  << QByteArray("l=other&user2=alice&pass2=wonderland") << 200
                                   << wrong;
-    QTest::newRow("database down") << LoginMode::Normal << QByteArray("l=down&user2=alice&pass2=wonderland") << 200
-                                   << down;
+    QTest::newRow("database down")
+        << LoginMode::Normal << QByteArray("l=down&user2=alice&pass2=wonderland") << 200 << down;
     QTest::newRow("slow") << LoginMode::Slow << alice << 200 << correct;
     QTest::newRow("drip") << LoginMode::Drip << alice << 200 << correct;
-    QTest::newRow("drip, database down") << LoginMode::Drip << QByteArray("l=down&user2=bob&pass2=x") << 200 << down;
+    QTest::newRow("drip, database down")
+        << LoginMode::Drip << QByteArray("l=down&user2=bob&pass2=x") << 200 << down;
     QTest::newRow("silent") << LoginMode::Silent << alice << 200 << correct;
     QTest::newRow("reset") << LoginMode::Reset << alice << 0 << wrong;
     QTest::newRow("no body tag") << LoginMode::NoBodyTag << alice << 200 << correct;
     QTest::newRow("lower-case body") << LoginMode::LowerCaseBody << alice << 200 << wrong;
-    QTest::newRow("no close after key") << LoginMode::NoCloseAfterKey << alice << 200 << correct;
+    QTest::newRow("no close after key") << LoginMode::NoCloseAfterKey << alice << 200 << wrong;
     QTest::newRow("http 500") << LoginMode::Http500Correct << alice << 500 << correct;
     QTest::newRow("huge") << LoginMode::Huge << alice << 200 << correct;
     QTest::newRow("invalid utf-8") << LoginMode::InvalidUtf8 << alice << 200 << correct;
@@ -240,8 +257,8 @@ void TestDemoLeague::signIn()
     std::string expected = league::SignInScript::fixedAnswer(mode, hugeBytes);
     if (expected.empty()) {
         const league::RequestTarget target((kSignIn + credentials).toStdString());
-        expected = league::SignInScript::answer(
-            league::SignInScript::judge(*target.value("l"), *target.value("user2"), *target.value("pass2")),
+        expected = league::SignInScript::answer(league::SignInScript::judge(*target.value("l"),
+                                                    *target.value("user2"), *target.value("pass2")),
             *target.value("user2"));
     }
     QVERIFY(reply.body == QByteArray::fromStdString(expected));
@@ -281,7 +298,8 @@ void TestDemoLeague::recordKeepsRawTarget_data()
     QTest::addColumn<QByteArray>("target");
 
     QTest::newRow("encoded slash") << Role::Main << QByteArray("/a%2Fb/fr_title.php?l=a%2Fb");
-    QTest::newRow("plus and spaces") << Role::Search << QByteArray("/perl/find.cgi?path=demo&name=a+b%20c%2B");
+    QTest::newRow("plus and spaces")
+        << Role::Search << QByteArray("/perl/find.cgi?path=demo&name=a+b%20c%2B");
     QTest::newRow("sign-in") << Role::Main << kSignIn + "l=demo&user2=bob&pass2=p%26ss%3Dw0rd";
     QTest::newRow("not found") << Role::Cgi << QByteArray("/nowhere%2Fat%20all?x=%41");
 }
@@ -306,8 +324,10 @@ void TestDemoLeague::logLineHidesPasswords_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("pass") << Role::Cgi << QByteArray("/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p%26ss%3Dw0rd")
-                          << QByteArray("CgiSite GET /cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=***");
+    QTest::newRow("pass")
+        << Role::Cgi
+        << QByteArray("/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p%26ss%3Dw0rd")
+        << QByteArray("CgiSite GET /cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=***");
     QTest::newRow("pass2 first") << Role::Main << QByteArray("/login.php?pass2=secret&l=demo")
                                  << QByteArray("MainSite GET /login.php?pass2=***&l=demo");
     QTest::newRow("encoded key") << Role::Main << QByteArray("/x?pa%73s=secret")
@@ -324,7 +344,8 @@ void TestDemoLeague::logLineHidesPasswords()
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, line);
 
-    QCOMPARE(QByteArray::fromStdString(league::logLine({ role, "GET", target.toStdString() })), line);
+    QCOMPARE(
+        QByteArray::fromStdString(league::logLine({ role, "GET", target.toStdString() })), line);
 }
 
 QTEST_GUILESS_MAIN(TestDemoLeague)
