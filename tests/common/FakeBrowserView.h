@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 // A browser view that only records what it was asked to do.
 class FakeBrowserView : public BrowserView
@@ -17,7 +18,10 @@ public:
     {
     }
     QWidget* widget() override { return m_widget; }
-    void Navigate(const QString& address) override { m_log->append(QStringLiteral("Navigate ") + address); }
+    void Navigate(const QString& address) override
+    {
+        m_log->append(QStringLiteral("Navigate ") + address + (probe ? QStringLiteral(" ") + probe() : QString()));
+    }
     void Stop() override { m_log->append(QStringLiteral("Stop")); }
     void Refresh() override { m_log->append(QStringLiteral("Refresh")); }
 
@@ -26,6 +30,9 @@ public:
     {
         BrowserView::setFactory([log](QWidget* parent) { return std::make_unique<FakeBrowserView>(parent, log); });
     }
+
+    // What else a navigation should note, such as which windows are up at that moment.
+    static inline std::function<QString()> probe;
 
 private:
     QWidget* m_widget;

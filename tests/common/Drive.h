@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "shell/Forms.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// Acts on a modal window of the program once it is up, from inside its modal wait.
+template <class T> void whenShown(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        T* window = Forms::existing<T>();
+        if (!window || !window->isVisible() || QApplication::activeModalWidget() != window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(window);
+    });
+    timer->start();
+}
