@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "LeagueFixture.h"
+
+#include "ladder/PageAddresses.h"
+#include "shell/AppSettings.h"
+#include "shell/AppState.h"
+#include "shell/Forms.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+// Runs xdotool as a user's keyboard would act; returns what it printed.
+QString xdotool(const QStringList& args, bool mayFind = false)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    // A search that finds nothing exits with 1.
+    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFind))
+        qWarning() << "xdotool" << args << "failed:" << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindow(const QString& pattern)
+{
+    return xdotool({ "search", "--onlyvisible", "--name", pattern }, true).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The id of the visible window whose title matches, waiting for it to appear.
+QString windowNamed(const QString& pattern)
+{
+    for (int i = 0; i < 200; ++i) {
+        const QString id = visibleWindow(pattern);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+// What a script gives back from the page, once the engine has answered.
+QString script(QWebEngineView* view, const QString& source)
+{
+    QString value;
+    bool done = false;
+    view->page()->runJavaScript(source, [&](const QVariant& v) {
+        value = v.toString();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning() << "no answer from the page to" << source;
+    return value;
+}
+
+void keys(const QStringList& sequence)
+{
+    xdotool(QStringList { "key", "--delay", "30" } + sequence);
+}
+} // namespace
+
+// The program on a real X server with a window manager, driven by real key events.
+class tst_Desktop : public QObject
+{
+    Q_OBJECT
+
+    LeagueFixture m_league;
+
+    QString settingsFile() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/rungsmith/rungsmith.conf");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_league.start());
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+        AppSettings::setFilePath(settingsFile());
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        const Sites& s = Sites::current();
+        settings.setValue(QStringLiteral("Sites/MainSite"), s.MainSite);
+        settings.setValue(QStringLiteral("Sites/CgiSite"), s.CgiSite);
+        settings.setValue(QStringLiteral("Sites/TourneySite"), s.TourneySite);
+        settings.setValue(QStringLiteral("Sites/SearchSite"), s.SearchSite);
+        settings.setValue(QStringLiteral("Sites/MakerSite"), s.MakerSite);
+        settings.setValue(QStringLiteral("Sites/MakerHelpSite"), s.MakerHelpSite);
+    }
+
+    void init()
+    {
+        m_league.league.clearRequests();
+        QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("Settings"));
+    }
+
+    void shortcutsWorkWhileThePageHasFocus()
+    {
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        main->loadGeometry();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->setHtml(QStringLiteral("<input id=i autofocus>"));
+        QVERIFY(loaded.wait(20000));
+        view->setFocus();
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderCode = QStringLiteral("demo");
+
+        // The page has the keyboard: typed text lands in its field.
+        keys({ "a", "b" });
+        QTRY_COMPARE_WITH_TIMEOUT(script(view, QStringLiteral("document.getElementById('i').value")),
+            QStringLiteral("ab"), 10000);
+
+        // In a focused text field the page keeps Ctrl+C for copying; the F-keys still reach the menus.
+        QSignalSpy challenge(main->menuEntry(QStringLiteral("challange")), &QAction::triggered);
+        QSignalSpy findPlayer(main->menuEntry(QStringLiteral("find")), &QAction::triggered);
+        keys({ "ctrl+a", "ctrl+c" });
+        keys({ "F6" });
+        QTRY_COMPARE(findPlayer.size(), 1);
+        QCOMPARE(challenge.size(), 0);
+        const QString mainSite = QStringLiteral("MainSite GET /demo/fr_title.php?l=demo");
+        keys({ "F3" });
+        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(mainSite), 20000);
+        view->setFocus();
+        keys({ "ctrl+F1" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MakerHelpSite GET /ZorvikRungsmith/help.html")), 20000);
+
+        main->close();
+        delete main.data();
+        Forms::destroyAll();
+        AppState::reset();
+    }
+
+    void signInByTypingThenExit()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(!login.isEmpty());
+        QVERIFY(visibleWindow(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik")).isEmpty());
+        xdotool({ "windowactivate", "--sync", login });
+        xdotool({ "type", "--delay", "30", "alice" });
+        keys({ "Tab" });
+        xdotool({ "type", "--delay", "30", "wonderland" });
+        keys({ "Tab" });
+        xdotool({ "type", "--delay", "30", "demo" });
+        keys({ "Return" });
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
+                                     "MainSite GET /php/templates/base/eng/login.php?p=login&refer=l&refer_p=login&l=demo&user2=alice&pass2=wonderland")),
+            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 20000);
+        const QString main = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        QVERIFY(!main.isEmpty());
+
+        xdotool({ "windowactivate", "--sync", main });
+        keys({ "alt+f", "x" });
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        QVERIFY(settings.contains(QStringLiteral("Settings/MainHeight")));
+    }
+
+    void cancelEndsTheProgramAndSavesNoGeometry()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(!login.isEmpty());
+        xdotool({ "windowactivate", "--sync", login });
+        keys({ "Escape" });
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        QVERIFY(!settings.contains(QStringLiteral("Settings/MainLeft")));
+        QVERIFY(m_league.league.requests().empty());
+    }
+};
+
+QTEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"
