@@ -25,8 +25,7 @@ struct Reply
     QByteArray body;
 };
 
-// The client's reading: from the first "r>" after "<BODY" (or the top) to the next "</";
-// with no "</" to end it the piece is empty.
+// The client's key: after the first "r>" past "<BODY" (or the top) up to "</", else empty.
 QString verdict(const QByteArray& text)
 {
     const qsizetype body = text.indexOf("<BODY");
@@ -75,6 +74,7 @@ private slots:
     void recordKeepsRawTarget();
     void logLineHidesPasswords_data();
     void logLineHidesPasswords();
+    void startRefusesBusyPort();
 
 private:
     Reply get(Role role, const QByteArray& target) const;
@@ -346,6 +346,15 @@ void TestDemoLeague::logLineHidesPasswords()
 
     QCOMPARE(
         QByteArray::fromStdString(league::logLine({ role, "GET", target.toStdString() })), line);
+}
+
+void TestDemoLeague::startRefusesBusyPort()
+{
+    DemoLeague second;
+    QVERIFY(!second.start({ { Role::Cgi, m_league.port(Role::Main) } }));
+    QVERIFY(!second.isRunning());
+    QCOMPARE(get(Role::Main, "/php/page.php?p=rules&l=demo").status, 200);
+    QCOMPARE(m_league.requests().front().role, Role::Main);
 }
 
 QTEST_GUILESS_MAIN(TestDemoLeague)

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DemoLeague.h"
+
+#include "PageCatalog.h"
+#include "RequestTarget.h"
+#include "SignInScript.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace league {
+
+namespace {
+const char* const kHost = "127.0.0.1";
+const char* const kHtml = "text/html; charset=UTF-8";
+const char* const kAnyPath = "[\\s\\S]*";
+constexpr std::size_t kDripPiece = 16;
+constexpr std::size_t kProviderPiece = 64 * 1024;
+
+std::string valueOrEmpty(const RequestTarget& target, const char* key)
+{
+    const std::string* value = target.value(key);
+    return value ? *value : std::string();
+}
+} // namespace
+
+struct DemoLeague::Listener
+{
+    Role role = Role::Main;
+    int port = 0;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> ended { false };
+};
+
+DemoLeague::DemoLeague() = default;
+
+DemoLeague::~DemoLeague()
+{
+    stop();
+}
+
+bool DemoLeague::start(const std::map<Role, int>& ports)
+{
+    if (isRunning())
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = false;
+    }
+    for (Role role : allRoles()) {
+        auto listener = std::make_unique<Listener>();
+        listener->role = role;
+        httplib::Server& server = listener->server;
+        server.set_tcp_nodelay(true);
+        // The library's default SO_REUSEPORT would let a stale league share a busy port.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        // An idle browser connection must not hold up stop() for long.
+        server.set_keep_alive_timeout(1);
+        server.set_pre_routing_handler(
+            [this, role](const httplib::Request& request, httplib::Response&) {
+                // Compressed, Drip and Silent would lose their pacing and the exact bytes.
+                const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+                record(role, request);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
+        const auto handler
+            = [this, role](const httplib::Request& request, httplib::Response& response) {
+                  serve(role, request, response);
+              };
+        server.Get(kAnyPath, handler);
+        server.Post(kAnyPath, handler);
+        server.Put(kAnyPath, handler);
+        server.Patch(kAnyPath, handler);
+        server.Delete(kAnyPath, handler);
+        server.Options(kAnyPath, handler);
+
+        const auto wanted = ports.find(role);
+        const int wantedPort = wanted == ports.end() ? 0 : wanted->second;
+        if (wantedPort > 0)
+            listener->port = server.bind_to_port(kHost, wantedPort) ? wantedPort : -1;
+        else
+            listener->port = server.bind_to_any_port(kHost);
+        if (listener->port <= 0) {
+            stop();
+            return false;
+        }
+        Listener* raw = listener.get();
+        listener->thread = std::thread([raw] {
+            // Workers inherit this mask: a client hanging up costs EPIPE, not the process.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            raw->server.listen_after_bind();
+            raw->ended = true;
+        });
+        // The socket already listens; this only ensures stop() will find the loop running.
+        while (!raw->server.is_running() && !raw->ended)
+            std::this_thread::yield();
+        m_listeners.push_back(std::move(listener));
+        if (raw->ended) {
+            stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+void DemoLeague::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopRequested.notify_all();
+    for (auto& listener : m_listeners)
+        listener->server.stop();
+    for (auto& listener : m_listeners) {
+        if (listener->thread.joinable())
+            listener->thread.join();
+    }
+    m_listeners.clear();
+}
+
+int DemoLeague::port(Role role) const
+{
+    for (const auto& listener : m_listeners) {
+        if (listener->role == role)
+            return listener->port;
+    }
+    return 0;
+}
+
+std::string DemoLeague::site(Role role) const
+{
+    const int number = port(role);
+    return number > 0 ? std::string("http://") + kHost + ':' + std::to_string(number)
+                      : std::string();
+}
+
+std::vector<Request> DemoLeague::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    return m_requests;
+}
+
+void DemoLeague::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_requests.clear();
+}
+
+bool DemoLeague::waitForRequests(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_requestMutex);
+    return m_requestArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        [this, count] { return m_requests.size() >= count; });
+}
+
+void DemoLeague::setRequestObserver(std::function<void(const Request&)> observer)
+{
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_observer = std::move(observer);
+}
+
+std::string DemoLeague::hugeBody(std::size_t bytes)
+{
+    return SignInScript::fixedAnswer(LoginMode::Huge, bytes);
+}
+
+std::string DemoLeague::utf8AcrossChunkBody()
+{
+    return SignInScript::fixedAnswer(LoginMode::Utf8AcrossChunk, 0);
+}
+
+void DemoLeague::record(Role role, const httplib::Request& request)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        m_requests.push_back(Request { role, request.method, request.target });
+        if (m_observer)
+            m_observer(m_requests.back());
+    }
+    m_requestArrived.notify_all();
+}
+
+void DemoLeague::serve(Role role, const httplib::Request& request, httplib::Response& response)
+{
+    const RequestTarget target(request.target);
+    if (request.method == "GET" || request.method == "HEAD") {
+        if (const auto match = PageCatalog::find(role, target)) {
+            if (match->route->signIn) {
+                answerSignIn(target, response);
+            } else {
+                response.status = 200;
+                response.set_content(PageCatalog::render(*match, target), kHtml);
+            }
+            return;
+        }
+    }
+    response.status = 404;
+    response.set_content(PageCatalog::notFound(role, target), kHtml);
+}
+
+void DemoLeague::answerSignIn(const RequestTarget& target, httplib::Response& response)
+{
+    const LoginMode mode = m_loginMode;
+    const int delay = m_delayMs;
+    response.status = mode == LoginMode::Http500Correct ? 500 : 200;
+    if (mode == LoginMode::Normal || mode == LoginMode::Slow || mode == LoginMode::Drip) {
+        const std::string name = valueOrEmpty(target, "user2");
+        std::string body = SignInScript::answer(
+            SignInScript::judge(valueOrEmpty(target, "l"), name, valueOrEmpty(target, "pass2")),
+            name);
+        if (mode == LoginMode::Slow)
+            pause(delay);
+        if (mode != LoginMode::Drip) {
+            response.set_content(body, kHtml);
+            return;
+        }
+        response.set_chunked_content_provider(kHtml,
+            [this, body = std::move(body), delay](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0 && !pause(delay))
+                    return false;
+                const std::size_t n = std::min(kDripPiece, body.size() - offset);
+                if (!sink.write(body.data() + offset, n))
+                    return false;
+                if (offset + n == body.size())
+                    sink.done();
+                return true;
+            });
+        return;
+    }
+    if (mode == LoginMode::Huge) {
+        const std::size_t bytes = m_hugeBytes;
+        response.set_content_provider(SignInScript::hugeSize(bytes), kHtml,
+            [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::string slice
+                    = SignInScript::hugeSlice(bytes, offset, std::min(length, kProviderPiece));
+                return sink.write(slice.data(), slice.size());
+            });
+        return;
+    }
+    const std::string body = SignInScript::fixedAnswer(mode, 0);
+    if (mode != LoginMode::Silent && mode != LoginMode::Reset) {
+        response.set_content(body, kHtml);
+        return;
+    }
+    const std::size_t half = body.size() / 2;
+    response.set_content_provider(body.size(), kHtml,
+        [this, body, half, delay, mode](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0)
+                return sink.write(body.data(), half);
+            // Reset promised the whole length and now walks away; Silent resumes after its pause.
+            if (mode == LoginMode::Reset || !pause(delay))
+                return false;
+            return sink.write(body.data() + offset, body.size() - offset);
+        });
+}
+
+bool DemoLeague::pause(int ms) const
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    return !m_stopRequested.wait_for(
+        lock, std::chrono::milliseconds(std::max(ms, 0)), [this] { return m_stopping; });
+}
+
+} // namespace league

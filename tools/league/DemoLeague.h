@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "LeagueTypes.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Request;
+class Response;
+} // namespace httplib
+
+namespace league {
+
+class RequestTarget;
+
+// The six league and maker sites on 127.0.0.1, each serving only its own pages.
+class DemoLeague
+{
+public:
+    static constexpr std::size_t kDefaultHugeBytes = 64 * 1024 * 1024;
+    static constexpr int kDefaultDelayMs = 1000;
+
+    DemoLeague();
+    ~DemoLeague();
+    DemoLeague(const DemoLeague&) = delete;
+    DemoLeague& operator=(const DemoLeague&) = delete;
+
+    // Port 0 or absent lets the system choose. Returns once every site accepts connections.
+    bool start(const std::map<Role, int>& ports = {});
+    void stop();
+    bool isRunning() const { return !m_listeners.empty(); }
+
+    int port(Role role) const;
+    // "http://127.0.0.1:PORT", or empty when not running.
+    std::string site(Role role) const;
+
+    std::vector<Request> requests() const;
+    void clearRequests();
+    bool waitForRequests(std::size_t count, int timeoutMs) const;
+    // Called on a server thread for each request as it arrives, in arrival order.
+    void setRequestObserver(std::function<void(const Request&)> observer);
+
+    void setLoginMode(LoginMode mode) { m_loginMode = mode; }
+    LoginMode loginMode() const { return m_loginMode; }
+    // Slow: wait before answering; Drip: pause between pieces; Silent: the silence mid-body.
+    void setDelayMs(int ms) { m_delayMs = ms; }
+    int delayMs() const { return m_delayMs; }
+    void setHugeBytes(std::size_t bytes) { m_hugeBytes = bytes; }
+    std::size_t hugeBytes() const { return m_hugeBytes; }
+
+    // The exact bodies the Huge and Utf8AcrossChunk modes send.
+    static std::string hugeBody(std::size_t bytes = kDefaultHugeBytes);
+    static std::string utf8AcrossChunkBody();
+
+private:
+    struct Listener;
+
+    void record(Role role, const httplib::Request& request);
+    void serve(Role role, const httplib::Request& request, httplib::Response& response);
+    void answerSignIn(const RequestTarget& target, httplib::Response& response);
+    // Waits unless the league stops first; false when it stopped.
+    bool pause(int ms) const;
+
+    std::vector<std::unique_ptr<Listener>> m_listeners;
+
+    mutable std::mutex m_requestMutex;
+    mutable std::condition_variable m_requestArrived;
+    std::vector<Request> m_requests;
+    std::function<void(const Request&)> m_observer;
+
+    mutable std::mutex m_stopMutex;
+    mutable std::condition_variable m_stopRequested;
+    bool m_stopping = false;
+
+    std::atomic<LoginMode> m_loginMode { LoginMode::Normal };
+    std::atomic<int> m_delayMs { kDefaultDelayMs };
+    std::atomic<std::size_t> m_hugeBytes { kDefaultHugeBytes };
+};
+
+} // namespace league
