@@ -16,7 +16,7 @@
 namespace {
 std::string title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName, xcb_atom_t utf8)
 {
-    for (const auto& [atom, type] : { std::pair { netWmName, utf8 }, std::pair { xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING) } }) {
+    for (const auto& [atom, type] : { std::pair<xcb_atom_t, xcb_atom_t> { netWmName, utf8 }, std::pair<xcb_atom_t, xcb_atom_t> { XCB_ATOM_WM_NAME, XCB_ATOM_STRING } }) {
         auto cookie = xcb_get_property(c, 0, window, atom, type, 0, 256);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
         if (!reply)

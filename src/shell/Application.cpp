@@ -9,19 +9,12 @@
 #include <QApplication>
 #include <QPointer>
 
-// Resources of a static library must be registered by hand, from outside any namespace.
-static void initResources()
-{
-    Q_INIT_RESOURCE(rungsmith);
-}
-
 int Application::run(int argc, char** argv)
 {
     // The web engine shares its GL contexts with the widgets; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
-    initResources();
 
     Sites::loadCurrent();
     QPointer<frmMain> main = Forms::get<frmMain>();

@@ -18,24 +18,11 @@ public:
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
 };
-
-BrowserView::Factory& factory()
-{
-    static BrowserView::Factory f;
-    return f;
-}
 } // namespace
 
-std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
+extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
 {
-    if (factory())
-        return factory()(parent);
-    return std::make_unique<WebBrowserView>(parent);
-}
-
-void BrowserView::setFactory(Factory f)
-{
-    factory() = std::move(f);
+    return new WebBrowserView(parent);
 }
 
 QWebEngineProfile* WebBrowserView::profile()

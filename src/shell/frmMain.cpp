@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
+#include "RungsmithIcon.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "signin/frmLogin.h"
@@ -14,7 +15,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -83,7 +86,7 @@ frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
-    setWindowIcon(QIcon(QStringLiteral(":/rungsmith/icon.png")));
+    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);

@@ -5,7 +5,6 @@
 #include "shell/AppSettings.h"
 #include "shell/AppState.h"
 #include "shell/Forms.h"
-#include "shell/WebBrowserView.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
