@@ -11,8 +11,6 @@
 
 int Application::run(int argc, char** argv)
 {
-    // The web engine shares its GL contexts with the widgets; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
 

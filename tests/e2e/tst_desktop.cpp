@@ -167,9 +167,15 @@ private slots:
         const QString main = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
         QVERIFY(!main.isEmpty());
 
-        xdotool({ "windowactivate", "--sync", main });
-        keys({ "alt+f", "x" });
-        QVERIFY(program.waitForFinished(20000));
+        // File, Exit by its access keys; a busy machine may open the menu after the second key.
+        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "Escape", "alt+f" });
+            QTest::qWait(300);
+            keys({ "x" });
+            program.waitForFinished(3000);
+        }
+        QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QSettings settings(settingsFile(), QSettings::IniFormat);
