@@ -83,8 +83,12 @@ int main(int argc, char** argv)
         const int runs = mb > 64 ? 3 : 5;
         const double fetch = timeMs([&] { FetchUrl(address); }, runs);
         const double curl = curlMs(address, runs);
-        std::printf("FetchUrl %3zu MB: %8.1f ms (%.2f ms/MB); curl %8.1f ms; ratio %.2f (goal: at most 1.5)\n", mb,
-            fetch, fetch / mb, curl, fetch / curl);
+        // The part no HTTP client can save: turning the bytes into text once they are all in.
+        const QByteArray bytes = QByteArray::fromStdString(league::DemoLeague::hugeBody(mb << 20));
+        const double decode = timeMs([&] { QString::fromUtf8(bytes); }, runs);
+        std::printf("FetchUrl %3zu MB: %8.1f ms (%.2f ms/MB); curl %8.1f ms; ratio %.2f (goal: at most 1.5); "
+                    "decoding alone %.1f ms\n",
+            mb, fetch, fetch / mb, curl, fetch / curl, decode);
     }
     Forms::destroyAll();
     return 0;

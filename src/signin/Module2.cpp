@@ -35,6 +35,12 @@ QString FetchUrl(const QString& address, const QObject* owner)
         while (reply && (n = reply->read(chunk, sizeof chunk)) > 0)
             body.append(chunk, n);
     };
+    // Growing a large body step by step would copy it over and over.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&body, &reply] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > body.capacity())
+            body.reserve(length);
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, readChunks);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (owner)
