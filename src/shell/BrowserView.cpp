@@ -28,7 +28,6 @@ void shareGlContexts()
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.

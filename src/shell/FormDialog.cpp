@@ -6,12 +6,18 @@
 #include "Twips.h"
 
 #include <QCloseEvent>
+#include <QFont>
 
 FormDialog::FormDialog(const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips)
 {
     setObjectName(name);
     setWindowTitle(title);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed single border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Sized in twips for a small dialog font; the desktop's larger default would not fit.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     setFixedSize(Twips::toPixels(clientWidthTwips), Twips::toPixels(clientHeightTwips));
 }
 

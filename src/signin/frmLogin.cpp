@@ -76,9 +76,11 @@ frmLogin::frmLogin()
     place(cmdHelp, 3240, 870, 1140, 240);
     place(chkSave, 3225, 1185, 1275, 225);
     place(lblLogin, 105, 1170, 3030, 255);
-    for (QLabel* l : { lblLabels[0], lblLabels[1], Label1 })
+    for (QLabel* l : { lblLabels[0], lblLabels[1] })
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setWordWrap(true);
+    // A long address keeps its end in view, next to the box the code goes in.
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1->setToolTip(Label1->text());
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
