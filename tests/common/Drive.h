@@ -23,3 +23,14 @@ template <class T> void whenShown(std::function<void(T*)> act)
     });
     timer->start();
 }
+
+// Closes the main window as the user would, then forgets every window, as the program's end does.
+template <class Main> void closeEverything(Main* main)
+{
+    if (main) {
+        main->close();
+        delete main;
+    }
+    Forms::destroyAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

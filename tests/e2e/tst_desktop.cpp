@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
 #include "LeagueFixture.h"
 
 #include "ladder/PageAddresses.h"
@@ -137,9 +138,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_league.requests().contains(QStringLiteral("MakerHelpSite GET /ZorvikRungsmith/help.html")), 20000);
 
-        main->close();
-        delete main.data();
-        Forms::destroyAll();
+        closeEverything(main.data());
         AppState::reset();
     }
 

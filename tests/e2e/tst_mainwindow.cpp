@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
 #include "LeagueFixture.h"
 
 #include "shell/AppSettings.h"
@@ -39,9 +40,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        m_main->close();
-        delete m_main.data();
-        Forms::destroyAll();
+        closeEverything(m_main.data());
     }
 
     void entriesReachTheirSite_data()

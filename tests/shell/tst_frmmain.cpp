@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
 #include "FakeBrowserView.h"
 
 #include "ladder/PageAddresses.h"
@@ -88,11 +89,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_main) {
-            m_main->close();
-            delete m_main.data();
-        }
-        Forms::destroyAll();
+        closeEverything(m_main.data());
     }
 
     void menuBarMatchesTheCommandTable()

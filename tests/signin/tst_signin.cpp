@@ -88,12 +88,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_main) {
-            m_main->close();
-            delete m_main.data();
-        }
-        Forms::destroyAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeEverything(m_main.data());
     }
 
     void verdicts_data()
