@@ -16,7 +16,7 @@ build_all() {
 
 case "$1" in
   build) build_all ;;
-  run) build_all; exec "$here/scripts/run-demo.sh" "$build" ;;
+  run) "$here/scripts/run-demo.sh" --check-display && build_all && exec "$here/scripts/run-demo.sh" "$build" ;;
   test) build_all; cd "$build"; exec ctest --output-on-failure -j"$(nproc)" ;;
   bench) build_all; exec "$here/scripts/bench.sh" "$build" ;;
   *) usage ;;

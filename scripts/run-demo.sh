@@ -2,12 +2,13 @@
 # Opens Rungsmith against the demo league on 127.0.0.1, with its own settings and data folders,
 # so the user's own ~/.config/rungsmith is left alone.
 set -euo pipefail
-build=${1:?usage: run-demo.sh BUILD_DIR}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "rungsmith: no display to open a window on; run this from a desktop session, or under xvfb-run." >&2
   exit 1
 fi
+[ "${1:-}" = --check-display ] && exit 0
+build=${1:?usage: run-demo.sh BUILD_DIR}
 if [ "$(id -u)" -eq 0 ]; then
   echo "rungsmith: running as root, so the web engine's sandbox is turned off for this run." >&2
   export QTWEBENGINE_DISABLE_SANDBOX=1

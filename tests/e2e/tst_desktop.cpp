@@ -74,6 +74,7 @@ class tst_Desktop : public QObject
     Q_OBJECT
 
     LeagueFixture m_league;
+    QPointer<frmMain> m_main;
 
     QString settingsFile() const
     {
@@ -103,9 +104,15 @@ private slots:
         QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("Settings"));
     }
 
+    void cleanup()
+    {
+        closeEverything(m_main.data());
+        AppState::reset();
+    }
+
     void shortcutsWorkWhileThePageHasFocus()
     {
-        QPointer<frmMain> main = Forms::instance<frmMain>();
+        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
         main->loadGeometry();
         main->show();
         main->activateWindow();
@@ -130,16 +137,25 @@ private slots:
         keys({ "F6" });
         QTRY_COMPARE(findPlayer.size(), 1);
         QCOMPARE(challenge.size(), 0);
-        const QString mainSite = QStringLiteral("MainSite GET /demo/fr_title.php?l=demo");
-        keys({ "F3" });
-        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(mainSite), 20000);
-        view->setFocus();
-        keys({ "ctrl+F1" });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_league.requests().contains(QStringLiteral("MakerHelpSite GET /ZorvikRungsmith/help.html")), 20000);
-
-        closeEverything(main.data());
-        AppState::reset();
+        // Each shortcut reaches its menu entry, and the entry its site, while the page has the keyboard.
+        const struct
+        {
+            const char* key;
+            const char* entry;
+            const char* request;
+        } shortcuts[] = {
+            { "ctrl+F1", "mnuHelpHelp", "MakerHelpSite GET /ZorvikRungsmith/help.html" },
+            { "F3", "main2", "MainSite GET /demo/fr_title.php?l=demo" },
+        };
+        for (const auto& shortcut : shortcuts) {
+            QSignalSpy triggered(main->menuEntry(QLatin1String(shortcut.entry)), &QAction::triggered);
+            loaded.clear();
+            view->setFocus();
+            keys({ QLatin1String(shortcut.key) });
+            QTRY_COMPARE_WITH_TIMEOUT(triggered.size(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QLatin1String(shortcut.request)), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+        }
     }
 
     void signInByTypingThenExit()
