@@ -8,7 +8,7 @@ packages=(
   qtkeychain-qt6-dev libcpp-httplib-dev
   xvfb xauth openbox xdotool x11-utils libxcb1-dev
   dbus dbus-user-session gnome-keyring libsecret-tools
-  curl
+  fonts-dejavu-core curl
 )
 
 missing=()
@@ -24,4 +24,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "install-deps: installing ${missing[*]}"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
