@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   qtkeychain-qt6-dev libcpp-httplib-dev
   xvfb xauth openbox xdotool x11-utils libxcb1-dev
-  dbus dbus-user-session gnome-keyring libsecret-tools
+  dbus-daemon gnome-keyring libsecret-1-0
   fonts-dejavu-core curl
 )
 
