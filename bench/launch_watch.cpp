@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 // Starts a program and prints how many milliseconds pass until a window whose title begins with
-// the given text is mapped on the X server. Run without a window manager, so windows map at the root.
+// the given text is mapped on the X server. Run without a window manager, so windows map at the
+// root.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -16,12 +17,14 @@
 namespace {
 std::string title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName, xcb_atom_t utf8)
 {
-    for (const auto& [atom, type] : { std::pair<xcb_atom_t, xcb_atom_t> { netWmName, utf8 }, std::pair<xcb_atom_t, xcb_atom_t> { XCB_ATOM_WM_NAME, XCB_ATOM_STRING } }) {
+    for (const auto& [atom, type] : { std::pair<xcb_atom_t, xcb_atom_t> { netWmName, utf8 },
+             std::pair<xcb_atom_t, xcb_atom_t> { XCB_ATOM_WM_NAME, XCB_ATOM_STRING } }) {
         auto cookie = xcb_get_property(c, 0, window, atom, type, 0, 256);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
         if (!reply)
             continue;
-        std::string text(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply));
         free(reply);
         if (!text.empty())
             return text;
@@ -31,8 +34,9 @@ std::string title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return a;
 }
@@ -66,10 +70,13 @@ int main(int argc, char** argv)
     int status = 1;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const bool mapped = (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
-        const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+        const xcb_window_t window
+            = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
         free(event);
         if (mapped && title(c, window, netWmName, utf8).rfind(prefix, 0) == 0) {
-            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const auto ms = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - start)
+                                .count();
             std::printf("%.1f\n", ms);
             status = 0;
             break;

@@ -16,8 +16,12 @@ struct Value
 
 struct Piece
 {
-    Piece(const char* fixed) : m_text(QLatin1String(fixed)) { }
-    Piece(Value value) : m_text(QString::fromLatin1(QUrl::toPercentEncoding(value.text))) { }
+    Piece(const char* fixed)
+        : m_text(QLatin1String(fixed))
+    { }
+    Piece(Value value)
+        : m_text(QString::fromLatin1(QUrl::toPercentEncoding(value.text)))
+    { }
     QString m_text;
 };
 
@@ -38,13 +42,15 @@ const Sites& site()
 QString LoginUrl(const QString& ladderCode, const QString& ladderName, const QString& ladderPass)
 {
     return join(site().MainSite,
-        { "/php/templates/base/eng/login.php?p=login&refer=l&refer_p=login&l=", Value { ladderCode },
-            "&user2=", Value { ladderName }, "&pass2=", Value { ladderPass } });
+        { "/php/templates/base/eng/login.php?p=login&refer=l&refer_p=login&l=",
+            Value { ladderCode }, "&user2=", Value { ladderName },
+            "&pass2=", Value { ladderPass } });
 }
 
 QString TitlePageUrl(const QString& ladderCode)
 {
-    return join(site().MainSite, { "/", Value { ladderCode }, "/fr_title.php?l=", Value { ladderCode } });
+    return join(
+        site().MainSite, { "/", Value { ladderCode }, "/fr_title.php?l=", Value { ladderCode } });
 }
 
 QString StartPageUrl(const QString& ladderCode)
@@ -62,18 +68,19 @@ QString SignupUrl(const QString& ladderCode)
     return join(site().MainSite, { "/php/page.php?p=signup&l=", Value { ladderCode } });
 }
 
-QString EditAccountUrl(const QString& ladderCode, const QString& ladderName, const QString& ladderPass)
+QString EditAccountUrl(
+    const QString& ladderCode, const QString& ladderName, const QString& ladderPass)
 {
     return join(site().CgiSite,
-        { "/cgi-bin/ladder/sql/user_show.cgi?ladd=", Value { ladderCode }, "&name=", Value { ladderName },
-            "&pass=", Value { ladderPass } });
+        { "/cgi-bin/ladder/sql/user_show.cgi?ladd=", Value { ladderCode },
+            "&name=", Value { ladderName }, "&pass=", Value { ladderPass } });
 }
 
 QString WithdrawUrl(const QString& ladderCode, const QString& ladderName, const QString& ladderPass)
 {
     return join(site().MainSite,
-        { "/php/page.php?p=withdraw&t=base&lng=eng&l=", Value { ladderCode }, "&name=", Value { ladderName },
-            "&pass=", Value { ladderPass } });
+        { "/php/page.php?p=withdraw&t=base&lng=eng&l=", Value { ladderCode },
+            "&name=", Value { ladderName }, "&pass=", Value { ladderPass } });
 }
 
 QString ReportLossUrl(const QString& ladderName, const QString& ladderPass, const QString& opponent,
@@ -104,20 +111,22 @@ QString StandingsUrl(const QString& ladderCode, const QString& range)
 
 QString HallOfFameUrl(const QString& ladderCode)
 {
-    return join(site().MainSite, { "/", Value { ladderCode }, "/hall.php?l=", Value { ladderCode } });
+    return join(
+        site().MainSite, { "/", Value { ladderCode }, "/hall.php?l=", Value { ladderCode } });
 }
 
 QString ChallengeUrl(const QString& ladderCode, const QString& opponent, const QString& ladderName,
     const QString& ladderPass)
 {
     return join(site().CgiSite,
-        { "/cgi-bin/ladder/chal/chalfind.cgi?ladd=", Value { ladderCode }, "&chal=", Value { opponent },
-            "&name=", Value { ladderName }, "&pass=", Value { ladderPass } });
+        { "/cgi-bin/ladder/chal/chalfind.cgi?ladd=", Value { ladderCode }, "&chal=",
+            Value { opponent }, "&name=", Value { ladderName }, "&pass=", Value { ladderPass } });
 }
 
 QString TourneyCalendarUrl(const QString& ladderCode)
 {
-    return join(site().TourneySite, { "/cgi-bin/tourney/gencalendar.cgi?path=", Value { ladderCode } });
+    return join(
+        site().TourneySite, { "/cgi-bin/tourney/gencalendar.cgi?path=", Value { ladderCode } });
 }
 
 QString TourneyRegisterUrl(const QString& tourneyNumber)

@@ -11,8 +11,10 @@ QString TitlePageUrl(const QString& ladderCode);
 QString StartPageUrl(const QString& ladderCode);
 QString RulesUrl(const QString& ladderCode);
 QString SignupUrl(const QString& ladderCode);
-QString EditAccountUrl(const QString& ladderCode, const QString& ladderName, const QString& ladderPass);
-QString WithdrawUrl(const QString& ladderCode, const QString& ladderName, const QString& ladderPass);
+QString EditAccountUrl(
+    const QString& ladderCode, const QString& ladderName, const QString& ladderPass);
+QString WithdrawUrl(
+    const QString& ladderCode, const QString& ladderName, const QString& ladderPass);
 QString ReportLossUrl(const QString& ladderName, const QString& ladderPass, const QString& opponent,
     const QString& ladderCode);
 QString FindPlayerUrl(const QString& ladderCode, const QString& playerName);

@@ -17,7 +17,7 @@ Sites& currentSites()
 
 Sites Sites::defaults()
 {
-    return Sites{
+    return Sites {
         QStringLiteral("http://www.rungsmith-league.example"),
         QStringLiteral("http://cgi.rungsmith-league.example"),
         QStringLiteral("http://tourney.rungsmith-league.example"),

@@ -17,7 +17,8 @@ struct Sites
     QString MakerHelpSite;
 
     static Sites defaults();
-    // The "Sites" group overrides each default; a value that is no absolute http(s) address is ignored.
+    // The "Sites" group overrides each default; a value that is no absolute http(s) address is
+    // ignored.
     static Sites fromSettings(QSettings& settings);
 
     // The sites in force for this run, read once at start-up.

@@ -30,7 +30,8 @@ std::unique_ptr<QSettings> AppSettings::open()
     return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
 }
 
-QString AppSettings::GetSetting(const QString& section, const QString& key, const QString& defaultValue)
+QString AppSettings::GetSetting(
+    const QString& section, const QString& key, const QString& defaultValue)
 {
     auto settings = open();
     return settings->value(section + QLatin1Char('/') + key, defaultValue).toString();

@@ -15,6 +15,7 @@ public:
     static void setFilePath(const QString& path);
     static std::unique_ptr<QSettings> open();
 
-    static QString GetSetting(const QString& section, const QString& key, const QString& defaultValue);
+    static QString GetSetting(
+        const QString& section, const QString& key, const QString& defaultValue);
     static void SaveSetting(const QString& section, const QString& key, const QString& value);
 };

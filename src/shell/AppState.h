@@ -13,7 +13,10 @@ inline QString LoginPage;
 inline QString TourneyType;
 inline QString TourneyNumber;
 
-inline bool signedIn() { return !LadderName.isEmpty(); }
+inline bool signedIn()
+{
+    return !LadderName.isEmpty();
+}
 
 // Back to the launch state; tests run many sessions in one process.
 inline void reset()

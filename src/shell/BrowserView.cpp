@@ -36,7 +36,8 @@ Create loadWebModule()
     static Create create = [] {
         shareGlContexts();
         const QString name = QStringLiteral("rungsmith_web");
-        for (const QString& dir : { QCoreApplication::applicationDirPath(), QStringLiteral(RUNGSMITH_WEB_MODULE_DIR) }) {
+        for (const QString& dir :
+            { QCoreApplication::applicationDirPath(), QStringLiteral(RUNGSMITH_WEB_MODULE_DIR) }) {
             QLibrary module(dir + QLatin1Char('/') + name);
             if (auto f = reinterpret_cast<Create>(module.resolve("rungsmith_createWebBrowserView")))
                 return f;

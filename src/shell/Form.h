@@ -13,6 +13,7 @@ public:
 
     // Runs once when the window is loaded: on first use, and again after an unload.
     virtual void Form_Load() { }
-    // Runs when the window is about to be unloaded, by its close box or by the main window's closing.
+    // Runs when the window is about to be unloaded, by its close box or by the main window's
+    // closing.
     virtual void Form_QueryUnload() { }
 };

@@ -13,7 +13,8 @@ class FormDialog : public QDialog, public Form
     Q_OBJECT
 
 public:
-    explicit FormDialog(const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips);
+    explicit FormDialog(
+        const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips);
     QWidget* widget() override { return this; }
 
     // Places a control by its left, top, width and height in twips.

@@ -72,8 +72,8 @@ bool Forms::isLoaded(const Form* form)
 void Forms::unload(Form* form)
 {
     auto& entries = registry().entries;
-    const bool known = std::any_of(entries.begin(), entries.end(),
-        [form](const Entry& e) { return e.form == form; });
+    const bool known = std::any_of(
+        entries.begin(), entries.end(), [form](const Entry& e) { return e.form == form; });
     if (!known)
         return;
     QWidget* widget = form->widget();

@@ -32,6 +32,7 @@ struct WindowRect
     WindowRect savedFrom(const QRect& pixels) const;
 };
 
-// A rectangle that shows too little on every screen is moved onto the primary one, keeping its size.
+// A rectangle that shows too little on every screen is moved onto the primary one, keeping its
+// size.
 QRect rescue(const QRect& rect, const QList<QRect>& availableScreens, const QRect& primary);
 } // namespace Twips

@@ -17,8 +17,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPixmap>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -49,26 +49,38 @@ const std::vector<frmMain::MenuEntry>& frmMain::menuTable()
         { "mnuFile", "&File", "logoff", "&Log Off", Qt::Key_F2, false, &M::logoff_Click },
         { "mnuFile", "&File", "blabla", "-", {}, false, nullptr },
         { "mnuFile", "&File", "mnuFileExit", "E&xit", {}, false, &M::mnuFileExit_Click },
-        { "mnuView", "&View", "mnuViewOptions", "&Options...", {}, false, &M::mnuViewOptions_Click },
-        { "mnuView", "&View", "mnuViewWebBrowser", "&Web Browser", {}, false, &M::mnuViewWebBrowser_Click },
+        { "mnuView", "&View", "mnuViewOptions", "&Options...", {}, false,
+            &M::mnuViewOptions_Click },
+        { "mnuView", "&View", "mnuViewWebBrowser", "&Web Browser", {}, false,
+            &M::mnuViewWebBrowser_Click },
         { "main", "&Main", "main2", "&Main Page...", Qt::Key_F3, true, &M::main2_Click },
         { "main", "&Main", "how", "&How To Play...", Qt::CTRL | Qt::Key_H, true, &M::how_Click },
         { "main", "&Main", "rules", "&Rules...", Qt::Key_F4, true, &M::rules_Click },
-        { "account", "&Account", "signup", "&Sign Up...", Qt::CTRL | Qt::Key_S, true, &M::signup_Click },
-        { "account", "&Account", "edit", "&Edit Account...", Qt::CTRL | Qt::Key_E, true, &M::edit_Click },
-        { "account", "&Account", "withdraw", "&Withdraw...", Qt::CTRL | Qt::Key_W, true, &M::withdraw_Click },
+        { "account", "&Account", "signup", "&Sign Up...", Qt::CTRL | Qt::Key_S, true,
+            &M::signup_Click },
+        { "account", "&Account", "edit", "&Edit Account...", Qt::CTRL | Qt::Key_E, true,
+            &M::edit_Click },
+        { "account", "&Account", "withdraw", "&Withdraw...", Qt::CTRL | Qt::Key_W, true,
+            &M::withdraw_Click },
         { "ladder", "&Ladder", "report", "&Report Loss...", Qt::Key_F5, true, &M::report_Click },
         { "ladder", "&Ladder", "find", "&Find Player...", Qt::Key_F6, true, &M::find_Click },
-        { "ladder", "&Ladder", "results", "&Daily Results...", Qt::Key_F7, true, &M::results_Click },
-        { "ladder", "&Ladder", "standings", "&Standings...", Qt::Key_F8, true, &M::standings_Click },
+        { "ladder", "&Ladder", "results", "&Daily Results...", Qt::Key_F7, true,
+            &M::results_Click },
+        { "ladder", "&Ladder", "standings", "&Standings...", Qt::Key_F8, true,
+            &M::standings_Click },
         { "ladder", "&Ladder", "hof", "&Hall of Fame...", Qt::Key_F9, true, &M::hof_Click },
-        { "ladder", "&Ladder", "challange", "Formal &Challange...", Qt::CTRL | Qt::Key_C, true, &M::challange_Click },
-        { "tournaments", "&Tournaments", "calendar", "Tourney &Calendar...", Qt::Key_F11, true, &M::calendar_Click },
-        { "tournaments", "&Tournaments", "menu", "Tourney &Menu...", Qt::Key_F12, true, &M::menu_Click },
-        { "mnuHelp", "&Help", "mnuHelpHelp", "&Help...", Qt::CTRL | Qt::Key_F1, false, &M::mnuHelpHelp_Click },
+        { "ladder", "&Ladder", "challange", "Formal &Challange...", Qt::CTRL | Qt::Key_C, true,
+            &M::challange_Click },
+        { "tournaments", "&Tournaments", "calendar", "Tourney &Calendar...", Qt::Key_F11, true,
+            &M::calendar_Click },
+        { "tournaments", "&Tournaments", "menu", "Tourney &Menu...", Qt::Key_F12, true,
+            &M::menu_Click },
+        { "mnuHelp", "&Help", "mnuHelpHelp", "&Help...", Qt::CTRL | Qt::Key_F1, false,
+            &M::mnuHelpHelp_Click },
         { "mnuHelp", "&Help", "mnuHelpAbout", "&About...", {}, false, &M::mnuHelpAbout_Click },
         { "mnuHelp", "&Help", "mnuHelpBar0", "-", {}, false, nullptr },
-        { "mnuHelp", "&Help", "mnuHelpUpgrade", "&Upgrade...", Qt::CTRL | Qt::Key_U, false, &M::mnuHelpUpgrade_Click },
+        { "mnuHelp", "&Help", "mnuHelpUpgrade", "&Upgrade...", Qt::CTRL | Qt::Key_U, false,
+            &M::mnuHelpUpgrade_Click },
         // Commands on the bar itself; the two blanks only open a gap before Stop and Refresh.
         { "blank", "  ", nullptr, nullptr, {}, false, nullptr },
         { "stop", "&Stop", nullptr, nullptr, {}, false, &M::stop_Click },
@@ -79,7 +91,8 @@ const std::vector<frmMain::MenuEntry>& frmMain::menuTable()
 
 QString frmMain::caption()
 {
-    return QStringLiteral("Zorvik Rungsmith v3.2 - Zorvik - ") + QUrl(Sites::current().MakerSite).host();
+    return QStringLiteral("Zorvik Rungsmith v3.2 - Zorvik - ")
+        + QUrl(Sites::current().MakerSite).host();
 }
 
 frmMain::frmMain()
@@ -208,7 +221,8 @@ void frmMain::saveGeometry()
         return;
     const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry());
     for (const GeometryKey& k : GeometryKeys)
-        AppSettings::SaveSetting(SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
+        AppSettings::SaveSetting(
+            SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
 }
 
 void frmMain::showEvent(QShowEvent* event)

@@ -32,7 +32,8 @@ bool createFolder()
 bool SaveTextToFile(const QString& FileFullPath, const QString& sText, bool Overwrite)
 {
     QFile file(FileFullPath);
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (Overwrite ? QIODevice::Truncate : QIODevice::Append);
+    const QIODevice::OpenMode mode
+        = QIODevice::WriteOnly | (Overwrite ? QIODevice::Truncate : QIODevice::Append);
     if (!file.open(mode, QFile::ReadOwner | QFile::WriteOwner))
         return false;
     const QByteArray bytes = sText.toUtf8();

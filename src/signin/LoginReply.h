@@ -12,7 +12,8 @@ inline const QString txtIfWrong = QStringLiteral("\n<b>Warni");
 inline const QString txtLoginCorrect = QStringLiteral("<br><h1>L");
 constexpr int KeyLength = 9;
 
-enum class Verdict {
+enum class Verdict
+{
     Stalled, // no "r>" to read from: the check shows nothing more
     DatabaseDown,
     Correct,

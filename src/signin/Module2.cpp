@@ -22,7 +22,8 @@ QString FetchUrl(const QString& address, const QObject* owner)
 {
     QNetworkAccessManager network;
     QNetworkRequest request { QUrl(address) };
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(silenceTimeoutMs);
 

@@ -17,7 +17,8 @@ struct Values
 
 // Creates the folder and makes sure all four files exist, each step on its own.
 void prepareFiles();
-// The flag, name and ladder code; the password is looked up apart, since that may wait on the store.
+// The flag, name and ladder code; the password is looked up apart, since that may wait on the
+// store.
 Values load();
 QString loadPassword();
 // Remembers the three values when save is set; otherwise only records that nothing is remembered.

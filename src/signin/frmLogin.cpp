@@ -23,7 +23,8 @@
 #include <unistd.h>
 
 frmLogin::frmLogin()
-    : FormDialog(QStringLiteral("frmLogin"), QStringLiteral("Zorvik Rungsmith v3.2 Login"), 4440, 1515)
+    : FormDialog(
+        QStringLiteral("frmLogin"), QStringLiteral("Zorvik Rungsmith v3.2 Login"), 4440, 1515)
 {
     const auto label = [this](const QString& name, const QString& text) {
         auto* l = new QLabel(text, this);
@@ -155,7 +156,8 @@ void frmLogin::cmdOK_Click()
     SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
     if (!self)
         return;
-    AppState::LoginPage = FetchUrl(LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
+    AppState::LoginPage = FetchUrl(
+        LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;

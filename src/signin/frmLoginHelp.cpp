@@ -23,5 +23,6 @@ QString frmLoginHelp::text()
         QStringLiteral("\u00a4 Password : This is your assigned password for your Ladder account."),
         QStringLiteral("\u00a4 Ladder Code : This is the Ladder you are assigned to. (demo) ")
             + Sites::current().MainSite + QStringLiteral("/laddercode/"),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }

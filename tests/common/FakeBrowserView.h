@@ -15,12 +15,12 @@ public:
     explicit FakeBrowserView(QWidget* parent, QStringList* log)
         : m_widget(new QWidget(parent))
         , m_log(log)
-    {
-    }
+    { }
     QWidget* widget() override { return m_widget; }
     void Navigate(const QString& address) override
     {
-        m_log->append(QStringLiteral("Navigate ") + address + (probe ? QStringLiteral(" ") + probe() : QString()));
+        m_log->append(QStringLiteral("Navigate ") + address
+            + (probe ? QStringLiteral(" ") + probe() : QString()));
     }
     void Stop() override { m_log->append(QStringLiteral("Stop")); }
     void Refresh() override { m_log->append(QStringLiteral("Refresh")); }
@@ -28,7 +28,8 @@ public:
     // Routes every view the windows make into one log.
     static void install(QStringList* log)
     {
-        BrowserView::setFactory([log](QWidget* parent) { return std::make_unique<FakeBrowserView>(parent, log); });
+        BrowserView::setFactory(
+            [log](QWidget* parent) { return std::make_unique<FakeBrowserView>(parent, log); });
     }
 
     // What else a navigation should note, such as which windows are up at that moment.

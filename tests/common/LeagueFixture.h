@@ -17,9 +17,12 @@ struct LeagueFixture
     {
         if (!league.start())
             return false;
-        const auto site = [this](league::Role role) { return QString::fromStdString(league.site(role)); };
-        Sites::setCurrent(Sites { site(league::Role::Main), site(league::Role::Cgi), site(league::Role::Tourney),
-            site(league::Role::Search), site(league::Role::Maker), site(league::Role::MakerHelp) });
+        const auto site = [this](league::Role role) {
+            return QString::fromStdString(league.site(role));
+        };
+        Sites::setCurrent(Sites { site(league::Role::Main), site(league::Role::Cgi),
+            site(league::Role::Tourney), site(league::Role::Search), site(league::Role::Maker),
+            site(league::Role::MakerHelp) });
         return true;
     }
 
@@ -28,8 +31,9 @@ struct LeagueFixture
     {
         QStringList lines;
         for (const league::Request& r : league.requests())
-            lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(league::roleName(r.role)),
-                QString::fromStdString(r.method), QString::fromStdString(r.target));
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(QLatin1String(league::roleName(r.role)),
+                             QString::fromStdString(r.method), QString::fromStdString(r.target));
         return lines;
     }
 };

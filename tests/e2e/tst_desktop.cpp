@@ -33,7 +33,8 @@ QString xdotool(const QStringList& args, bool mayFind = false)
 
 QString visibleWindow(const QString& pattern)
 {
-    return xdotool({ "search", "--onlyvisible", "--name", pattern }, true).section(QLatin1Char('\n'), 0, 0);
+    return xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
+        .section(QLatin1Char('\n'), 0, 0);
 }
 
 // The id of the visible window whose title matches, waiting for it to appear.
@@ -127,17 +128,20 @@ private slots:
 
         // The page has the keyboard: typed text lands in its field.
         keys({ "a", "b" });
-        QTRY_COMPARE_WITH_TIMEOUT(script(view, QStringLiteral("document.getElementById('i').value")),
+        QTRY_COMPARE_WITH_TIMEOUT(
+            script(view, QStringLiteral("document.getElementById('i').value")),
             QStringLiteral("ab"), 10000);
 
-        // In a focused text field the page keeps Ctrl+C for copying; the F-keys still reach the menus.
+        // In a focused text field the page keeps Ctrl+C for copying; the F-keys still reach the
+        // menus.
         QSignalSpy challenge(main->menuEntry(QStringLiteral("challange")), &QAction::triggered);
         QSignalSpy findPlayer(main->menuEntry(QStringLiteral("find")), &QAction::triggered);
         keys({ "ctrl+a", "ctrl+c" });
         keys({ "F6" });
         QTRY_COMPARE(findPlayer.size(), 1);
         QCOMPARE(challenge.size(), 0);
-        // Each shortcut reaches its menu entry, and the entry its site, while the page has the keyboard.
+        // Each shortcut reaches its menu entry, and the entry its site, while the page has the
+        // keyboard.
         const struct
         {
             const char* key;
@@ -148,12 +152,14 @@ private slots:
             { "F3", "main2", "MainSite GET /demo/fr_title.php?l=demo" },
         };
         for (const auto& shortcut : shortcuts) {
-            QSignalSpy triggered(main->menuEntry(QLatin1String(shortcut.entry)), &QAction::triggered);
+            QSignalSpy triggered(
+                main->menuEntry(QLatin1String(shortcut.entry)), &QAction::triggered);
             loaded.clear();
             view->setFocus();
             keys({ QLatin1String(shortcut.key) });
             QTRY_COMPARE_WITH_TIMEOUT(triggered.size(), 1, 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QLatin1String(shortcut.request)), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_league.requests().contains(QLatin1String(shortcut.request)), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
         }
     }
@@ -175,11 +181,17 @@ private slots:
         xdotool({ "type", "--delay", "30", "demo" });
         keys({ "Return" });
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
-                                     "MainSite GET /php/templates/base/eng/login.php?p=login&refer=l&refer_p=login&l=demo&user2=alice&pass2=wonderland")),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral(
+                "MainSite GET "
+                "/php/templates/base/eng/"
+                "login.php?p=login&refer=l&refer_p=login&l=demo&user2=alice&pass2=wonderland")),
             20000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 20000);
-        const QString main = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")),
+            20000);
+        const QString main
+            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
         QVERIFY(!main.isEmpty());
 
         // File, Exit by its access keys; a busy machine may open the menu after the second key.

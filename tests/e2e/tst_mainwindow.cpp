@@ -10,8 +10,8 @@
 
 #include <QAction>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -38,18 +38,18 @@ private slots:
         QVERIFY(m_main->hasBrowser());
     }
 
-    void cleanupTestCase()
-    {
-        closeEverything(m_main.data());
-    }
+    void cleanupTestCase() { closeEverything(m_main.data()); }
 
     void entriesReachTheirSite_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("request");
-        QTest::newRow("Main Page") << "main2" << "MainSite GET /a%2Fb/fr_title.php?l=a%2Fb";
-        QTest::newRow("Help") << "mnuHelpHelp" << "MakerHelpSite GET /ZorvikRungsmith/help.html";
-        QTest::newRow("Upgrade") << "mnuHelpUpgrade" << "MakerHelpSite GET /ZorvikRungsmith/upgrade.html";
+        QTest::newRow("Main Page") << "main2"
+                                   << "MainSite GET /a%2Fb/fr_title.php?l=a%2Fb";
+        QTest::newRow("Help") << "mnuHelpHelp"
+                              << "MakerHelpSite GET /ZorvikRungsmith/help.html";
+        QTest::newRow("Upgrade") << "mnuHelpUpgrade"
+                                 << "MakerHelpSite GET /ZorvikRungsmith/upgrade.html";
     }
 
     void entriesReachTheirSite()
@@ -74,13 +74,15 @@ private slots:
     void newWindowRequestsOpenInTheSameView()
     {
         auto* view = m_main->findChild<QWebEngineView*>(QStringLiteral("browser"));
-        const QString target = QString::fromStdString(m_league.league.site(league::Role::Maker)) + QStringLiteral("/");
+        const QString target = QString::fromStdString(m_league.league.site(league::Role::Maker))
+            + QStringLiteral("/");
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         view->setHtml(QStringLiteral("<a id=l target=_blank href='%1'>x</a>").arg(target));
         QVERIFY(loaded.wait(20000));
         m_league.league.clearRequests();
         view->page()->runJavaScript(QStringLiteral("window.open('%1', '_blank')").arg(target));
-        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(view->url().toString(), target, 20000);
     }
 };

@@ -81,35 +81,46 @@ private slots:
 
     void init()
     {
-        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("%1.conf").arg(QTest::currentTestFunction())));
+        AppSettings::setFilePath(
+            m_dir.filePath(QStringLiteral("%1.conf").arg(QTest::currentTestFunction())));
         AppState::reset();
         m_log.clear();
         m_messages.clear();
     }
 
-    void cleanup()
-    {
-        closeEverything(m_main.data());
-    }
+    void cleanup() { closeEverything(m_main.data()); }
 
     void menuBarMatchesTheCommandTable()
     {
         // menu | entry | caption | shortcut, in order; a bar command has no menu.
         const QStringList expected = {
-            "mnuFile &File|login|Login &As...|F1", "mnuFile &File|logoff|&Log Off|F2",
-            "mnuFile &File|blabla|-|", "mnuFile &File|mnuFileExit|E&xit|",
-            "mnuView &View|mnuViewOptions|&Options...|", "mnuView &View|mnuViewWebBrowser|&Web Browser|",
-            "main &Main|main2|&Main Page...|F3", "main &Main|how|&How To Play...|Ctrl+H",
-            "main &Main|rules|&Rules...|F4", "account &Account|signup|&Sign Up...|Ctrl+S",
-            "account &Account|edit|&Edit Account...|Ctrl+E", "account &Account|withdraw|&Withdraw...|Ctrl+W",
-            "ladder &Ladder|report|&Report Loss...|F5", "ladder &Ladder|find|&Find Player...|F6",
-            "ladder &Ladder|results|&Daily Results...|F7", "ladder &Ladder|standings|&Standings...|F8",
-            "ladder &Ladder|hof|&Hall of Fame...|F9", "ladder &Ladder|challange|Formal &Challange...|Ctrl+C",
+            "mnuFile &File|login|Login &As...|F1",
+            "mnuFile &File|logoff|&Log Off|F2",
+            "mnuFile &File|blabla|-|",
+            "mnuFile &File|mnuFileExit|E&xit|",
+            "mnuView &View|mnuViewOptions|&Options...|",
+            "mnuView &View|mnuViewWebBrowser|&Web Browser|",
+            "main &Main|main2|&Main Page...|F3",
+            "main &Main|how|&How To Play...|Ctrl+H",
+            "main &Main|rules|&Rules...|F4",
+            "account &Account|signup|&Sign Up...|Ctrl+S",
+            "account &Account|edit|&Edit Account...|Ctrl+E",
+            "account &Account|withdraw|&Withdraw...|Ctrl+W",
+            "ladder &Ladder|report|&Report Loss...|F5",
+            "ladder &Ladder|find|&Find Player...|F6",
+            "ladder &Ladder|results|&Daily Results...|F7",
+            "ladder &Ladder|standings|&Standings...|F8",
+            "ladder &Ladder|hof|&Hall of Fame...|F9",
+            "ladder &Ladder|challange|Formal &Challange...|Ctrl+C",
             "tournaments &Tournaments|calendar|Tourney &Calendar...|F11",
             "tournaments &Tournaments|menu|Tourney &Menu...|F12",
-            "mnuHelp &Help|mnuHelpHelp|&Help...|Ctrl+F1", "mnuHelp &Help|mnuHelpAbout|&About...|",
-            "mnuHelp &Help|mnuHelpBar0|-|", "mnuHelp &Help|mnuHelpUpgrade|&Upgrade...|Ctrl+U",
-            "|blank|  |", "|stop|&Stop|", "|refresh|&Refresh|",
+            "mnuHelp &Help|mnuHelpHelp|&Help...|Ctrl+F1",
+            "mnuHelp &Help|mnuHelpAbout|&About...|",
+            "mnuHelp &Help|mnuHelpBar0|-|",
+            "mnuHelp &Help|mnuHelpUpgrade|&Upgrade...|Ctrl+U",
+            "|blank|  |",
+            "|stop|&Stop|",
+            "|refresh|&Refresh|",
         };
         makeMain();
         QStringList actual;
@@ -130,14 +141,15 @@ private slots:
             }
         }
         QCOMPARE(actual, expected);
-        QCOMPARE(m_main->windowTitle(), QStringLiteral("Zorvik Rungsmith v3.2 - Zorvik - www.rungsmith-maker.example"));
+        QCOMPARE(m_main->windowTitle(),
+            QStringLiteral("Zorvik Rungsmith v3.2 - Zorvik - www.rungsmith-maker.example"));
     }
 
     void signedOutGuardedEntriesAskForLogin_data()
     {
         QTest::addColumn<QString>("entry");
-        for (const char* e : { "main2", "how", "rules", "signup", "edit", "withdraw", "report", "find", "results",
-                 "standings", "hof", "challange", "calendar", "menu" })
+        for (const char* e : { "main2", "how", "rules", "signup", "edit", "withdraw", "report",
+                 "find", "results", "standings", "hof", "challange", "calendar", "menu" })
             QTest::newRow(e) << QString::fromLatin1(e);
     }
 
@@ -160,11 +172,14 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("Help") << "mnuHelpHelp" << QStringList { "Navigate " + HelpPageUrl() } << QStringList();
-        QTest::newRow("Upgrade") << "mnuHelpUpgrade" << QStringList { "Navigate " + UpgradePageUrl() } << QStringList();
+        QTest::newRow("Help") << "mnuHelpHelp" << QStringList { "Navigate " + HelpPageUrl() }
+                              << QStringList();
+        QTest::newRow("Upgrade") << "mnuHelpUpgrade"
+                                 << QStringList { "Navigate " + UpgradePageUrl() } << QStringList();
         QTest::newRow("Stop") << "stop" << QStringList { "Stop" } << QStringList();
         QTest::newRow("Refresh") << "refresh" << QStringList { "Refresh" } << QStringList();
-        QTest::newRow("Options") << "mnuViewOptions" << QStringList() << QStringList { "No Options at this time." };
+        QTest::newRow("Options") << "mnuViewOptions" << QStringList()
+                                 << QStringList { "No Options at this time." };
         QTest::newRow("blank") << "blank" << QStringList() << QStringList();
     }
 
@@ -213,11 +228,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("stored") << QStringList { "1500", "3000", "9000", "6000" } << QRect(100, 200, 600, 400);
-        QTest::newRow("garbage falls back per key") << QStringList { "left", "3000", "", "6000" }
-                                                    << QRect(67, 200, 433, 400);
-        QTest::newRow("off screen is rescued") << QStringList { "150000", "-90000", "9000", "6000" }
-                                               << QRect(67, 67, 600, 400);
+        QTest::newRow("stored") << QStringList { "1500", "3000", "9000", "6000" }
+                                << QRect(100, 200, 600, 400);
+        QTest::newRow("garbage falls back per key")
+            << QStringList { "left", "3000", "", "6000" } << QRect(67, 200, 433, 400);
+        QTest::newRow("off screen is rescued")
+            << QStringList { "150000", "-90000", "9000", "6000" } << QRect(67, 67, 600, 400);
     }
 
     void storedGeometryIsRestored()
@@ -258,7 +274,8 @@ private slots:
         m_main->close();
         QCOMPARE(storedGeometry(),
             (QStringList { Twips::format(maximised.x() * 15.f), Twips::format(maximised.y() * 15.f),
-                Twips::format(maximised.width() * 15.f), Twips::format(maximised.height() * 15.f) }));
+                Twips::format(maximised.width() * 15.f),
+                Twips::format(maximised.height() * 15.f) }));
     }
 
     void closingUnloadsOtherWindowsNewestFirstBeforeGeometry()

@@ -29,19 +29,16 @@ private slots:
         QCOMPARE(Twips::parse(text, 777.f), expected);
     }
 
-    void defaultsInPixels()
-    {
-        QCOMPARE(Twips::WindowRect().toPixels(), QRect(67, 67, 433, 433));
-    }
+    void defaultsInPixels() { QCOMPARE(Twips::WindowRect().toPixels(), QRect(67, 67, 433, 433)); }
 
     void savedFrom_data()
     {
         QTest::addColumn<QRect>("pixels");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("unchanged keeps the loaded twips") << QRect(67, 67, 433, 433)
-                                                          << QStringList { "1000", "1000", "6500", "6500" };
-        QTest::newRow("moved and resized") << QRect(100, 67, 800, 433)
-                                           << QStringList { "1500", "1000", "12000", "6500" };
+        QTest::newRow("unchanged keeps the loaded twips")
+            << QRect(67, 67, 433, 433) << QStringList { "1000", "1000", "6500", "6500" };
+        QTest::newRow("moved and resized")
+            << QRect(100, 67, 800, 433) << QStringList { "1500", "1000", "12000", "6500" };
     }
 
     void savedFrom()
@@ -65,7 +62,8 @@ private slots:
         QTest::newRow("far right") << QRect(5000, 100, 400, 300) << QRect(67, 67, 400, 300);
         QTest::newRow("above") << QRect(100, -2000, 400, 300) << QRect(67, 67, 400, 300);
         QTest::newRow("a sliver left") << QRect(-395, 100, 400, 300) << QRect(67, 67, 400, 300);
-        QTest::newRow("too big for the offset") << QRect(9000, 0, 1280, 1000) << QRect(0, 0, 1280, 1000);
+        QTest::newRow("too big for the offset")
+            << QRect(9000, 0, 1280, 1000) << QRect(0, 0, 1280, 1000);
     }
 
     void rescue()

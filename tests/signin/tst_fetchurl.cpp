@@ -40,7 +40,8 @@ private slots:
         QTest::newRow("64 MB, byte for byte")
             << LoginMode::Huge << QByteArray::fromStdString(league::DemoLeague::hugeBody());
         QTest::newRow("a character across a chunk boundary")
-            << LoginMode::Utf8AcrossChunk << QByteArray::fromStdString(league::DemoLeague::utf8AcrossChunkBody());
+            << LoginMode::Utf8AcrossChunk
+            << QByteArray::fromStdString(league::DemoLeague::utf8AcrossChunkBody());
     }
 
     void wholeBodies()
@@ -76,7 +77,8 @@ private slots:
     {
         league::DemoLeague stopped;
         QVERIFY(stopped.start());
-        const QString address = QString::fromStdString(stopped.site(league::Role::Main)) + QStringLiteral("/");
+        const QString address
+            = QString::fromStdString(stopped.site(league::Role::Main)) + QStringLiteral("/");
         stopped.stop();
         QCOMPARE(FetchUrl(address), QString());
     }

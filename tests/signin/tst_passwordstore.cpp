@@ -48,7 +48,8 @@ class tst_PasswordStore : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(PasswordStore::write(QStringLiteral("probe")), "no secret store answers on this bus");
+        QVERIFY2(
+            PasswordStore::write(QStringLiteral("probe")), "no secret store answers on this bus");
     }
 
     void cleanup()

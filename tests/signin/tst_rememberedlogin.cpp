@@ -41,7 +41,8 @@ class tst_RememberedLogin : public QObject
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return Forms::get<frmLogin>();
     }
-    static void type(frmLogin* d, const QString& name, const QString& pass, const QString& ladder, bool save)
+    static void type(
+        frmLogin* d, const QString& name, const QString& pass, const QString& ladder, bool save)
     {
         d->txtName->setText(name);
         d->txtPass->setText(pass);
@@ -71,17 +72,20 @@ private slots:
     void firstStartCreatesTheFolderAndFourFiles()
     {
         frmLogin* d = start();
-        QCOMPARE(QFileInfo(folder()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QFileInfo(folder()).permissions() & 0x7077,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         for (const QString& file : { SaveCheck, LoadName, LoadPass, LoadLadder }) {
             QCOMPARE(contents(file), QByteArray());
-            QCOMPARE(QFileInfo(path(file)).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(
+                QFileInfo(path(file)).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
         }
         QCOMPARE(boxes(d), (QStringList { "", "", "", "unticked" }));
     }
 
     void savedValuesComeBackOnEveryLaterStart()
     {
-        type(start(), QStringLiteral("alice"), QStringLiteral("p&ss wrd"), QStringLiteral("demo"), true);
+        type(start(), QStringLiteral("alice"), QStringLiteral("p&ss wrd"), QStringLiteral("demo"),
+            true);
         for (int run = 0; run < 3; ++run) {
             // Closing the dialog stores; each start appends empty texts to all four files.
             frmLogin* d = start();
@@ -94,7 +98,8 @@ private slots:
 
     void untickingForgetsButLeavesTheFiles()
     {
-        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), true);
+        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"),
+            true);
         type(start(), QStringLiteral("bob"), QStringLiteral("other"), QStringLiteral("x"), false);
         frmLogin* d = start();
         QCOMPARE(contents(SaveCheck), QByteArray("false"));
@@ -134,7 +139,8 @@ private slots:
     {
         QTest::addColumn<bool>("save");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("remembered") << true << QStringList { "alice", "wonderland", "demo", "ticked" };
+        QTest::newRow("remembered")
+            << true << QStringList { "alice", "wonderland", "demo", "ticked" };
         QTest::newRow("not remembered") << false << QStringList { "", "", "", "unticked" };
     }
 
@@ -143,7 +149,8 @@ private slots:
         QFETCH(bool, save);
         QFETCH(QStringList, expected);
         frmLogin* d = start();
-        type(d, QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), save);
+        type(
+            d, QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), save);
         d->Form_QueryUnload(); // the store step, as OK would run it
         d->txtName->setText(QStringLiteral("unsaved edit"));
         d->Timer1->start();
@@ -159,7 +166,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QVERIFY(!SaveTextToFile(path(SaveCheck), QStringLiteral("true"), true));
-        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), true);
+        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"),
+            true);
         QCOMPARE(boxes(start()), (QStringList { "", "", "", "unticked" }));
     }
 };

@@ -43,7 +43,8 @@ class tst_SignIn : public QObject
         m_main->show();
         return m_main;
     }
-    static void type(frmLogin* d, const char* name, const char* pass, const char* ladder, bool save = false)
+    static void type(
+        frmLogin* d, const char* name, const char* pass, const char* ladder, bool save = false)
     {
         d->txtName->setText(QString::fromUtf8(name));
         d->txtPass->setText(QString::fromUtf8(pass));
@@ -69,7 +70,8 @@ private slots:
             const frmLogin* login = Forms::existing<frmLogin>();
             const frmMain* main = Forms::existing<frmMain>();
             return QStringLiteral("(login %1, main %2)")
-                .arg(login && login->isVisible() ? "shown" : "hidden", main && main->isVisible() ? "shown" : "hidden");
+                .arg(login && login->isVisible() ? "shown" : "hidden",
+                    main && main->isVisible() ? "shown" : "hidden");
         };
         MsgBox::setHandler([this](const QString& text) { m_messages << text; });
     }
@@ -86,10 +88,7 @@ private slots:
         m_messages.clear();
     }
 
-    void cleanup()
-    {
-        closeEverything(m_main.data());
-    }
+    void cleanup() { closeEverything(m_main.data()); }
 
     void verdicts_data()
     {
@@ -99,20 +98,33 @@ private slots:
         QTest::addColumn<LoginMode>("mode");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("log");
-        const QString title = "Navigate " + TitlePageUrl(QStringLiteral("demo")) + " (login hidden, main hidden)";
-        QTest::newRow("correct") << "alice" << "wonderland" << "demo" << LoginMode::Normal
+        const QString title
+            = "Navigate " + TitlePageUrl(QStringLiteral("demo")) + " (login hidden, main hidden)";
+        QTest::newRow("correct") << "alice"
+                                 << "wonderland"
+                                 << "demo" << LoginMode::Normal
                                  << "Password Correct... Initializing..." << QStringList { title };
         QTest::newRow("correct, with & and = in the password")
-            << "bob" << "p&ss=w0rd" << "demo" << LoginMode::Normal << "Password Correct... Initializing..."
+            << "bob"
+            << "p&ss=w0rd"
+            << "demo" << LoginMode::Normal << "Password Correct... Initializing..."
             << QStringList { title };
-        QTest::newRow("wrong password") << "alice" << "nope" << "demo" << LoginMode::Normal << "Password InCorrect"
-                                        << QStringList();
-        QTest::newRow("database down") << "alice" << "wonderland" << "down" << LoginMode::Normal
+        QTest::newRow("wrong password")
+            << "alice"
+            << "nope"
+            << "demo" << LoginMode::Normal << "Password InCorrect" << QStringList();
+        QTest::newRow("database down") << "alice"
+                                       << "wonderland"
+                                       << "down" << LoginMode::Normal
                                        << "Ladder mySQL down. Try Again Later." << QStringList();
-        QTest::newRow("r> with no </ after it") << "alice" << "wonderland" << "demo"
-                                                      << LoginMode::NoCloseAfterKey << "Password InCorrect"
-                                                      << QStringList();
-        QTest::newRow("empty boxes") << "" << "" << "" << LoginMode::Normal << "Password InCorrect" << QStringList();
+        QTest::newRow("r> with no </ after it")
+            << "alice"
+            << "wonderland"
+            << "demo" << LoginMode::NoCloseAfterKey << "Password InCorrect" << QStringList();
+        QTest::newRow("empty boxes")
+            << ""
+            << ""
+            << "" << LoginMode::Normal << "Password InCorrect" << QStringList();
     }
 
     void verdicts()
@@ -140,10 +152,12 @@ private slots:
         QCOMPARE((QStringList { AppState::LadderName, AppState::LadderPass, AppState::LadderCode }),
             (QStringList { name, pass, ladder }));
         // Whatever the verdict, a typed name counts as signed in.
-        QCOMPARE(menus(), name.isEmpty() ? (QStringList { "login on", "logoff off" })
-                                         : (QStringList { "login off", "logoff on" }));
+        QCOMPARE(menus(),
+            name.isEmpty() ? (QStringList { "login on", "logoff off" })
+                           : (QStringList { "login off", "logoff on" }));
         if (!log.isEmpty())
-            QCOMPARE(Forms::existing<frmLogin>()->lblLogin->text(), QStringLiteral("Please Login. Press help for assistance."));
+            QCOMPARE(Forms::existing<frmLogin>()->lblLogin->text(),
+                QStringLiteral("Please Login. Press help for assistance."));
     }
 
     void unansweredCheckKeepsCheckingText()
@@ -194,8 +208,11 @@ private slots:
             d->txtLadder->setText(QStringLiteral("demo"));
             d->cmdJoin->click();
         });
-        QCOMPARE(m_messages, QStringList { "Please Enter Ladder Code. Press Help for Assistance." });
-        QCOMPARE(m_log, QStringList { "Navigate " + SignupUrl(QStringLiteral("demo")) + " (login hidden, main hidden)" });
+        QCOMPARE(
+            m_messages, QStringList { "Please Enter Ladder Code. Press Help for Assistance." });
+        QCOMPARE(m_log,
+            QStringList {
+                "Navigate " + SignupUrl(QStringLiteral("demo")) + " (login hidden, main hidden)" });
         QCOMPARE((QStringList { AppState::LadderName, AppState::LadderPass, AppState::LadderCode }),
             (QStringList { "", "", "demo" }));
         QCOMPARE(menus(), (QStringList { "login on", "logoff off" }));
