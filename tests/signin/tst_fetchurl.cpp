@@ -97,7 +97,7 @@ private slots:
         const QString whole = FetchUrl(signIn());
         m_league.league.setLoginMode(mode);
         m_league.league.setDelayMs(60000);
-        Module2::setSilenceTimeoutMs(200);
+        Module2::setSilenceTimeoutMs(1000);
         const QString part = FetchUrl(signIn());
         QVERIFY(!part.isEmpty());
         QVERIFY(part.size() < whole.size());
