@@ -48,6 +48,8 @@ public:
 
     // The sign-in guard of the ladder commands: false, after telling the user, while signed out.
     bool RequireLogin();
+    // Login As and Log Off show opposite states: one of them is always the way forward.
+    void setSignedInMenus(bool signedIn);
 
     // Start-up step one, also used on its own by tests.
     void loadGeometry();
@@ -90,7 +92,6 @@ private:
     void runEntry(const MenuEntry& entry);
     void applyOuterGeometry();
     void Form_Unload();
-    void setSignedInMenus(bool signedIn);
 
     QWidget* m_client = nullptr;
     std::unique_ptr<BrowserView> m_browser;

@@ -20,7 +20,11 @@ QString key(const QString& reply)
 
 Verdict verdict(const QString& reply)
 {
-    const QString k = key(reply);
+    return verdictOfKey(key(reply));
+}
+
+Verdict verdictOfKey(const QString& k)
+{
     if (k.isNull())
         return Verdict::Stalled;
     if (k == txtIfWrong)

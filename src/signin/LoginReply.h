@@ -23,6 +23,8 @@ enum class Verdict
 // The reply key, or a null text when the reply has no "r>" at all.
 QString key(const QString& reply);
 Verdict verdict(const QString& reply);
+// The verdict of a key already cut from a reply.
+Verdict verdictOfKey(const QString& key);
 // The status line for a verdict; the stalled check keeps the line it had.
 QString statusText(Verdict verdict);
 

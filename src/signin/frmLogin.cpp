@@ -164,7 +164,7 @@ void frmLogin::cmdOK_Click()
     m_checking = false;
     txtSourceCode = AppState::LoginPage;
     TxtSourceCode2 = LoginReply::key(txtSourceCode);
-    const LoginReply::Verdict verdict = LoginReply::verdict(txtSourceCode);
+    const LoginReply::Verdict verdict = LoginReply::verdictOfKey(TxtSourceCode2);
     if (verdict == LoginReply::Verdict::Stalled)
         return;
     lblLogin->setText(LoginReply::statusText(verdict));

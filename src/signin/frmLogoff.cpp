@@ -6,7 +6,6 @@
 #include "shell/Forms.h"
 #include "shell/frmMain.h"
 
-#include <QAction>
 #include <QPushButton>
 
 frmLogoff::frmLogoff()
@@ -35,7 +34,5 @@ void frmLogoff::Command2_Click()
     AppState::LadderName.clear();
     AppState::LadderPass.clear();
     AppState::LadderCode.clear();
-    frmMain* main = Forms::get<frmMain>();
-    main->menuEntry(QStringLiteral("login"))->setEnabled(true);
-    main->menuEntry(QStringLiteral("logoff"))->setEnabled(false);
+    Forms::get<frmMain>()->setSignedInMenus(false);
 }
