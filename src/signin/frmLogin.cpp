@@ -156,14 +156,15 @@ void frmLogin::cmdOK_Click()
     SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
     if (!self)
         return;
-    AppState::LoginPage = FetchUrl(
+    const Module2::LoginCheck reply = Module2::FetchLoginReply(
         LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;
     m_checking = false;
-    txtSourceCode = AppState::LoginPage;
-    TxtSourceCode2 = LoginReply::key(txtSourceCode);
+    AppState::LoginPage = reply.page;
+    txtSourceCode = reply.page;
+    TxtSourceCode2 = reply.key;
     const LoginReply::Verdict verdict = LoginReply::verdictOfKey(TxtSourceCode2);
     if (verdict == LoginReply::Verdict::Stalled)
         return;
