@@ -183,7 +183,8 @@ void frmMain::Form_Load()
     loadGeometry();
     // The login dialog stands alone: this window appears only after it returns.
     QPointer<frmLogin> login = Forms::get<frmLogin>();
-    login->exec();
+    if (login)
+        login->exec();
     setSignedInMenus(AppState::signedIn());
 }
 
@@ -310,7 +311,10 @@ void frmMain::refresh_Click()
 void frmMain::login_Click()
 {
     setSignedInMenus(true);
+    // Loading the dialog may wait on the secret store, and File, Exit may unload it meanwhile.
     QPointer<frmLogin> login = Forms::get<frmLogin>();
+    if (!login)
+        return;
     login->Timer1->start();
     login->exec();
 }

@@ -101,13 +101,17 @@ frmLogin::frmLogin()
 
 void frmLogin::Form_Load()
 {
+    m_loading = true;
     RememberedLogin::prepareFiles();
     txtName->clear();
     txtPass->clear();
     txtLadder->clear();
     LoadLoginInfo();
+    QPointer<frmLogin> self(this);
     if (chkSave->isChecked())
         fillBoxes(true);
+    if (self)
+        m_loading = false;
 }
 
 void frmLogin::LoadLoginInfo()
@@ -207,6 +211,9 @@ void frmLogin::Form_QueryUnload()
 {
     Timer1->stop();
     Timer2->stop();
+    // Unloaded before its boxes were filled: they hold nothing of the user's to remember.
+    if (m_loading)
+        return;
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
 }
 
