@@ -3,12 +3,16 @@
 #include "WebBrowserView.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
+// Off unless asked for: a page may log its own address, which carries the password.
+Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
+
 // Links and scripts that ask for a new window open in this same view, so none is lost.
 class SameViewPage : public QWebEnginePage
 {
@@ -17,6 +21,11 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+        int lineNumber, const QString& sourceID) override
+    {
+        qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(sourceID), lineNumber, qPrintable(message));
+    }
 };
 } // namespace
 
