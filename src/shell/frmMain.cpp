@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+#include <utility>
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -230,14 +232,43 @@ void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     browser();
-    if (!event->spontaneous() && m_outerTarget.isValid()) {
-        const QRect target = m_outerTarget;
-        QTimer::singleShot(0, this, [this, target] {
-            if (windowState() == Qt::WindowNoState && frameGeometry().size() != target.size())
-                applyOuterGeometry();
-            m_outerTarget = QRect();
-        });
-    }
+    if (event->spontaneous() || !m_outerTarget.isValid() || m_settleTimer)
+        return;
+    // The window manager reports the frame some time after the window is mapped, and until then
+    // the restored outer size is taken for the client size. The frame's arrival moves the
+    // client; correct once then, or give up after a while when no manager frames the window.
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(FrameWaitMs);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] { settleFrame(true); });
+    m_settleTimer->start();
+    settleFrame(false);
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    settleFrame(false);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    settleFrame(false);
+}
+
+void frmMain::settleFrame(bool last)
+{
+    if (!m_settleTimer)
+        return;
+    const bool framed = frameGeometry().size() != size();
+    if (!framed && !last)
+        return;
+    // Done before the correction, whose own move and resize come back here.
+    std::exchange(m_settleTimer, nullptr)->deleteLater();
+    if (windowState() == Qt::WindowNoState && frameGeometry() != m_outerTarget)
+        applyOuterGeometry();
+    m_outerTarget = QRect();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
