@@ -79,9 +79,12 @@ frmLogin::frmLogin()
     place(lblLogin, 105, 1170, 3030, 255);
     for (QLabel* l : { lblLabels[0], lblLabels[1] })
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A long address keeps its end in view, next to the box the code goes in.
+    // A long address keeps its end in view, next to the box the code goes in, and shows plainly
+    // that its start is left out.
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1->setToolTip(Label1->text());
+    Label1->setText(Label1->fontMetrics().elidedText(
+        Label1->text(), Qt::ElideLeft, Label1->contentsRect().width()));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
