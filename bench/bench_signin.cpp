@@ -5,6 +5,7 @@
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "shell/Forms.h"
+#include "signin/LoginReply.h"
 #include "signin/Module2.h"
 #include "signin/frmLogin.h"
 
@@ -17,7 +18,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,23 +44,81 @@ double timeMs(const std::function<void()>& work, int runs)
     return median(times);
 }
 
-// curl's own total time for one fetch, leaving out its process start.
-double curlMs(const QString& address, int runs)
+// One run of a program: what it printed and the most memory it held, in MB.
+struct Run
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess curl;
-        curl.start(
-            QStringLiteral("curl"), { "-s", "-o", "/dev/null", "-w", "%{time_total}", address });
-        curl.waitForFinished(-1);
-        times.push_back(curl.readAllStandardOutput().toDouble() * 1000);
+    QByteArray out;
+    double peakMb = 0;
+};
+
+Run run(const QStringList& command)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        std::vector<QByteArray> args;
+        for (const QString& a : command)
+            args.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
     }
-    return median(times);
+    ::close(pipeFds[1]);
+    Run result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    result.peakMb = usage.ru_maxrss / 1024.0;
+    return result;
+}
+
+// curl's own transfer time, leaving out its process start.
+Run curl(const QString& address)
+{
+    Run r = run({ "curl", "-s", "-o", "/dev/null", "-w", "%{time_total}", address });
+    r.out = QByteArray::number(r.out.toDouble() * 1000);
+    return r;
+}
+
+// The sign-in fetch in a process of its own, so its peak memory is its own.
+Run signIn(const QString& self, const QString& address)
+{
+    return run({ self, "--fetch", address });
+}
+
+struct Spread
+{
+    double median, low, high;
+};
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return { v[v.size() / 2], v.front(), v.back() };
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--fetch") == 0) {
+        QCoreApplication app(argc, argv);
+        QElapsedTimer t;
+        t.start();
+        const Module2::LoginCheck check = Module2::FetchLoginReply(QString::fromLocal8Bit(argv[2]));
+        std::printf("%.3f %s\n", t.nsecsElapsed() / 1e6,
+            check.key == LoginReply::txtLoginCorrect ? "correct" : "wrong");
+        return 0;
+    }
     QApplication app(argc, argv);
     league::DemoLeague league;
     if (!league.start())
@@ -80,25 +143,54 @@ int main(int argc, char** argv)
             dialog->Timer2->stop();
         },
         15);
-    const double curlVerdict = curlMs(address, 15);
+    std::vector<double> curlTimes;
+    for (int i = 0; i < 15; ++i)
+        curlTimes.push_back(curl(address).out.toDouble());
+    const double curlVerdict = median(curlTimes);
     std::printf("OK -> verdict on the status line: %.1f ms; curl %.1f ms; difference %+.1f ms "
                 "(goal: at most +10 ms)\n",
         verdict, curlVerdict, verdict - curlVerdict);
 
-    league.setLoginMode(league::LoginMode::Huge);
+    // The key comes last, after all the padding, so every byte must be read.
+    league.setLoginMode(league::LoginMode::HugeTail);
+    const QString self = QCoreApplication::applicationFilePath();
+    constexpr int pairs = 9;
+    std::vector<double> peaks;
     for (const std::size_t mb : { 1, 64, 256 }) {
         league.setHugeBytes(mb << 20);
-        const int runs = mb > 64 ? 3 : 5;
-        const double fetch = timeMs([&] { FetchUrl(address); }, runs);
-        const double curl = curlMs(address, runs);
-        // The part no HTTP client can save: turning the bytes into text once they are all in.
-        const QByteArray bytes = QByteArray::fromStdString(league::DemoLeague::hugeBody(mb << 20));
-        const double decode = timeMs([&] { QString::fromUtf8(bytes); }, runs);
-        std::printf("FetchUrl %3zu MB: %8.1f ms (%.2f ms/MB); curl %8.1f ms; ratio %.2f (goal: at "
-                    "most 1.5); "
-                    "decoding alone %.1f ms\n",
-            mb, fetch, fetch / mb, curl, fetch / curl, decode);
+        signIn(self, address); // warm-up
+        curl(address);
+        std::vector<double> ours, theirs, ratios, ourPeak, theirPeak;
+        bool allCorrect = true;
+        for (int i = 0; i < pairs; ++i) {
+            // Alternate who goes first, so neither always finds the caches warm.
+            Run a, b;
+            if (i % 2) {
+                b = curl(address);
+                a = signIn(self, address);
+            } else {
+                a = signIn(self, address);
+                b = curl(address);
+            }
+            const QList<QByteArray> fields = a.out.trimmed().split(' ');
+            allCorrect = allCorrect && fields.value(1) == "correct";
+            ours.push_back(fields.value(0).toDouble());
+            theirs.push_back(b.out.toDouble());
+            ratios.push_back(ours.back() / theirs.back());
+            ourPeak.push_back(a.peakMb);
+            theirPeak.push_back(b.peakMb);
+        }
+        const Spread r = spread(ratios);
+        peaks.push_back(median(ourPeak));
+        std::printf("sign-in fetch %3zu MB: %7.1f ms, peak %5.1f MB; curl %7.1f ms, peak %5.1f MB; "
+                    "ratio %.2f (%.2f-%.2f over %d pairs)%s; goal at most 1.5: %s\n",
+            mb, median(ours), median(ourPeak), median(theirs), median(theirPeak), r.median, r.low,
+            r.high, pairs, allCorrect ? "" : " WRONG VERDICT", r.median <= 1.5 ? "met" : "missed");
     }
+    const auto [least, most] = std::minmax_element(peaks.begin(), peaks.end());
+    std::printf("sign-in fetch peak memory from 1 to 256 MB grows by %.1f MB; goal independent of "
+                "the reply's size (at most 5 MB): %s\n",
+        *most - *least, *most - *least <= 5 ? "met" : "missed");
     Forms::destroyAll();
     return 0;
 }

@@ -12,7 +12,7 @@ namespace Module2 {
 constexpr int DefaultSilenceTimeoutMs = 30000;
 // Chunks are read into one reused buffer; the reply itself buffers no more than ReadBufferBytes.
 constexpr qint64 ChunkSize = 64 * 1024;
-constexpr qint64 ReadBufferBytes = 256 * 1024;
+constexpr qint64 ReadBufferBytes = 1024 * 1024;
 // The most of a reply FetchUrl returns as text.
 constexpr qint64 PageLimitBytes = 64 * 1024;
 // No reply is read past this, however long it keeps coming.
