@@ -385,16 +385,17 @@ private slots:
 
     void promptsAreCentredOnTheMainWindow()
     {
+        // The main window's own placing after it was shown runs first.
+        QCoreApplication::processEvents();
         m_main->setGeometry(300, 200, 700, 500);
-        QPoint centre;
+        QPoint off;
         openPrompt(QStringLiteral("find"), [&](QWidget* prompt, QLineEdit*) {
-            centre = prompt->frameGeometry().center();
+            off = prompt->frameGeometry().center() - m_main->frameGeometry().center();
             prompt->close();
         });
         // Within a pixel or two of rounding either way.
-        const QPoint off = centre - m_main->frameGeometry().center();
         QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
-            qPrintable(QStringLiteral("centre %1,%2").arg(centre.x()).arg(centre.y())));
+            qPrintable(QStringLiteral("off by %1,%2").arg(off.x()).arg(off.y())));
     }
 };
 
