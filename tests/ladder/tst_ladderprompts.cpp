@@ -296,12 +296,15 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, typed);
         QFETCH(QString, address);
-        openPrompt(entry, [&](QWidget*, QLineEdit* editor) {
+        bool ownerless = false;
+        openPrompt(entry, [&](QWidget* prompt, QLineEdit* editor) {
+            ownerless = !prompt->parentWidget();
             if (!typed.isNull())
                 QTest::keyClicks(editor, typed);
             QTest::keyClick(editor, Qt::Key_Return);
         });
         QCOMPARE(m_log, QStringList { "Navigate " + address });
+        QVERIFY(ownerless);
         // Hidden, not unloaded: it keeps what was typed.
         const QString window = lookUp(WindowOf, entry);
         QCOMPARE(Forms::loaded().size(), 1);
