@@ -8,7 +8,12 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QVariant>
 #include <algorithm>
+
+namespace {
+const char* const ScaleProperty = "twipScale";
+} // namespace
 
 FormDialog::FormDialog(
     const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips)
@@ -23,6 +28,7 @@ FormDialog::FormDialog(
     small.setPointSizeF(8);
     setFont(small);
     m_scale = fontScale(small);
+    setProperty(ScaleProperty, m_scale);
     setFixedSize(scaled(clientWidthTwips), scaled(clientHeightTwips));
 }
 
@@ -42,10 +48,28 @@ int FormDialog::scaled(int twips) const
 
 void FormDialog::place(QWidget* control, int left, int top, int width, int height) const
 {
+    place(control, m_scale, left, top, width, height);
+}
+
+void FormDialog::place(QWidget* control, double scale, int left, int top, int width, int height)
+{
     // Both edges scaled, so controls that touch in twips still touch in pixels.
-    const int x = scaled(left);
-    const int y = scaled(top);
-    control->setGeometry(x, y, scaled(left + width) - x, scaled(top + height) - y);
+    const auto px = [scale](int twips) {
+        return Twips::toPixels(twips * scale);
+    };
+    const int x = px(left);
+    const int y = px(top);
+    control->setGeometry(x, y, px(left + width) - x, px(top + height) - y);
+}
+
+double FormDialog::scaleOf(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        const QVariant scale = w->property(ScaleProperty);
+        if (scale.isValid())
+            return scale.toDouble();
+    }
+    return 1;
 }
 
 void FormDialog::closeEvent(QCloseEvent* event)

@@ -19,6 +19,10 @@ public:
 
     // Places a control by its left, top, width and height in twips, scaled to the dialog's font.
     void place(QWidget* control, int left, int top, int width, int height) const;
+    // The same for a control laid out in twips at the given scale, inside any window.
+    static void place(QWidget* control, double scale, int left, int top, int width, int height);
+    // The scale a control's nearest laid-out ancestor (or itself) was placed with; 1 for none.
+    static double scaleOf(const QWidget* control);
     // Pixels for a length in twips, scaled to the dialog's font.
     int scaled(int twips) const;
 

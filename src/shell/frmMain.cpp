@@ -7,10 +7,13 @@
 #include "Forms.h"
 #include "MsgBox.h"
 #include "RungsmithIcon.h"
+#include "ladder/LadderCommands.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogoff.h"
+#include "tourney/TourneyCommands.h"
+#include "tourney/TourneyPanel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -106,6 +109,8 @@ frmMain::frmMain()
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
+    // A sibling of the view, kept above it; the layout never moves or sizes it.
+    frametourney = new TourneyPanel(m_client);
     buildMenuBar();
 }
 
@@ -355,19 +360,71 @@ void frmMain::logoff_Click()
     Forms::get<frmLogoff>()->exec();
 }
 
-// Entries whose windows are still to come: they exist and are guarded, and do nothing yet.
+// Entries whose windows are still to come: they exist and do nothing yet.
 void frmMain::mnuViewWebBrowser_Click() { }
 void frmMain::mnuHelpAbout_Click() { }
-void frmMain::how_Click() { }
-void frmMain::rules_Click() { }
-void frmMain::signup_Click() { }
-void frmMain::edit_Click() { }
-void frmMain::withdraw_Click() { }
-void frmMain::report_Click() { }
-void frmMain::find_Click() { }
-void frmMain::results_Click() { }
-void frmMain::standings_Click() { }
-void frmMain::hof_Click() { }
-void frmMain::challange_Click() { }
-void frmMain::calendar_Click() { }
-void frmMain::menu_Click() { }
+
+void frmMain::how_Click()
+{
+    LadderCommands::how(*browser());
+}
+
+void frmMain::rules_Click()
+{
+    LadderCommands::rules(*browser());
+}
+
+void frmMain::signup_Click()
+{
+    LadderCommands::signup(*browser());
+}
+
+void frmMain::edit_Click()
+{
+    LadderCommands::edit(*browser());
+}
+
+void frmMain::withdraw_Click()
+{
+    LadderCommands::withdraw(*browser());
+}
+
+void frmMain::report_Click()
+{
+    LadderCommands::report();
+}
+
+void frmMain::find_Click()
+{
+    LadderCommands::find();
+}
+
+void frmMain::results_Click()
+{
+    LadderCommands::results();
+}
+
+void frmMain::standings_Click()
+{
+    LadderCommands::standings();
+}
+
+void frmMain::hof_Click()
+{
+    LadderCommands::hof(*browser());
+}
+
+void frmMain::challange_Click()
+{
+    LadderCommands::challange();
+}
+
+void frmMain::calendar_Click()
+{
+    TourneyCommands::calendar(*browser());
+}
+
+void frmMain::menu_Click()
+{
+    TourneyCommands::menu();
+}

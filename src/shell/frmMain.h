@@ -14,6 +14,7 @@
 
 class QAction;
 class QTimer;
+class TourneyPanel;
 
 // The main window: the menu bar with every league command, and the browser view filling the rest.
 class frmMain : public QMainWindow, public Form
@@ -46,6 +47,8 @@ public:
     BrowserView* browser();
     bool hasBrowser() const { return m_browser != nullptr; }
     QAction* menuEntry(const QString& name) const { return m_entries.value(name); }
+    // The tourney panel, laid over the top-left of the view; hidden until a tourney is chosen.
+    TourneyPanel* frametourney = nullptr;
 
     // The sign-in guard of the ladder commands: false, after telling the user, while signed out.
     bool RequireLogin();

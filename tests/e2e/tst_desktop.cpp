@@ -4,6 +4,7 @@
 #include "LeagueFixture.h"
 
 #include "ladder/PageAddresses.h"
+#include "ladder/frmFind.h"
 #include "shell/AppSettings.h"
 #include "shell/AppState.h"
 #include "shell/Forms.h"
@@ -143,6 +144,8 @@ private slots:
         QSignalSpy challenge(main->menuEntry(QStringLiteral("challange")), &QAction::triggered);
         QSignalSpy findPlayer(main->menuEntry(QStringLiteral("find")), &QAction::triggered);
         keys({ "ctrl+a", "ctrl+c" });
+        // Find Player's prompt is modal: close it once it is up.
+        whenShown<frmFind>([](frmFind* prompt) { prompt->close(); });
         keys({ "F6" });
         QTRY_COMPARE(findPlayer.size(), 1);
         QCOMPARE(challenge.size(), 0);

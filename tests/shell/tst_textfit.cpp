@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "ladder/Sites.h"
+#include "ladder/frmChallange.h"
+#include "ladder/frmDaily.h"
+#include "ladder/frmFind.h"
+#include "ladder/frmReport.h"
+#include "ladder/frmStandings.h"
 #include "shell/FormDialog.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLoginHelp.h"
 #include "signin/frmLogoff.h"
+#include "tourney/TourneyPanel.h"
+#include "tourney/frmTourney.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -75,6 +84,20 @@ QString misfit(QWidget* control)
             return QStringLiteral("\"%1\" is cut off below").arg(text);
         return tooWide(text, room.width());
     }
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        // The longest entry of a fixed list must show in the closed box.
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(box->itemText(i)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect field = style->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        return widest > field.width() - clipped
+            ? QStringLiteral("an entry needs %1 px, has %2").arg(widest).arg(field.width())
+            : QString();
+    }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
             + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
@@ -116,7 +139,6 @@ private slots:
     {
         QFETCH(int, window);
         const std::unique_ptr<QWidget> form(windows().at(window).second());
-        QVERIFY(qobject_cast<FormDialog*>(form.get()));
         QStringList problems;
         for (QWidget* control : form->findChildren<QWidget*>()) {
             if (control->isWindow())

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "PromptDialog.h"
+
+#include "shell/CentredModal.h"
+#include "shell/Forms.h"
+#include "shell/frmMain.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+
+namespace {
+struct Design
+{
+    const char* window;
+    const char* caption;
+    int clientWidth;
+    int clientHeight;
+    int left;
+    const char* frame;
+    const char* input;
+    const char* button;
+    const char* buttonCaption;
+};
+
+// Lengths in twips; the input and the button share the left edge.
+const Design Designs[] = {
+    { "frmReport", "Enter Opponent", 2580, 840, 450, "frameReport", "txtRptOpp", "cmdRptReport",
+        "Report Loss" },
+    { "frmFind", "Enter Name", 2310, 840, 270, "frameFind", "txtFindName", "cmdFindFind",
+        "Find Player" },
+    { "frmDaily", "Enter Name", 2175, 825, 240, nullptr, "txtDailyName", "txtDailyDaily",
+        "Daily Results" },
+    { "frmStandings", "Choose Type", 2265, 825, 255, "Frame3", "cbo_standings", "cmdStandStand",
+        "Check Standings" },
+    { "frmChallange", "Enter Opponent", 2580, 840, 420, "Frame4", "txtChallange", "cmdChalChal",
+        "Challange" },
+};
+constexpr int ControlWidth = 1695;
+constexpr int InputTop = 120;
+constexpr int ButtonTop = 480;
+constexpr int TextBoxHeight = 285;
+constexpr int ComboBoxHeight = 315;
+constexpr int ButtonHeight = 255;
+// The frame only groups the controls: a margin around them, the full client height.
+constexpr int FrameMargin = 120;
+
+const Design& design(const char* window)
+{
+    for (const Design& d : Designs) {
+        if (std::strcmp(d.window, window) == 0)
+            return d;
+    }
+    Q_UNREACHABLE();
+}
+} // namespace
+
+PromptDialog::PromptDialog(const char* window, Input input)
+    : FormDialog(QLatin1String(window), QLatin1String(design(window).caption),
+        design(window).clientWidth, design(window).clientHeight)
+{
+    const Design& d = design(window);
+    QWidget* container = this;
+    int left = d.left;
+    if (d.frame) {
+        m_frame = new QGroupBox(this);
+        m_frame->setObjectName(QLatin1String(d.frame));
+        place(m_frame, d.left - FrameMargin, 0, ControlWidth + 2 * FrameMargin, d.clientHeight);
+        container = m_frame;
+        left = FrameMargin;
+    }
+    // Created in tab order: the input, then the button.
+    QWidget* box = nullptr;
+    if (input == Input::TextBox) {
+        box = m_textBox = new QLineEdit(container);
+        place(box, left, InputTop, ControlWidth, TextBoxHeight);
+    } else {
+        box = m_comboBox = new QComboBox(container);
+        m_comboBox->setEditable(true);
+        // What is shown is what is sent: no completion changing the case, no typed entries added.
+        m_comboBox->setCompleter(nullptr);
+        m_comboBox->setInsertPolicy(QComboBox::NoInsert);
+        place(box, left, InputTop, ControlWidth, ComboBoxHeight);
+    }
+    box->setObjectName(QLatin1String(d.input));
+    m_button = new QPushButton(QLatin1String(d.buttonCaption), container);
+    m_button->setObjectName(QLatin1String(d.button));
+    m_button->setDefault(true);
+    place(m_button, left, ButtonTop, ControlWidth, ButtonHeight);
+}
+
+void PromptDialog::showModal()
+{
+    // Focus on the input with its text selected, so typing replaces a prepared value.
+    if (m_textBox) {
+        m_textBox->setFocus();
+        m_textBox->selectAll();
+    } else {
+        m_comboBox->setFocus();
+        m_comboBox->lineEdit()->selectAll();
+    }
+    execCentredOn(this, Forms::existing<frmMain>());
+}
+
+void PromptDialog::go(const QString& address)
+{
+    hide();
+    Forms::instance<frmMain>()->browser()->Navigate(address);
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "frmDaily.h"
+
+#include "PageAddresses.h"
+#include "shell/AppState.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+frmDaily::frmDaily()
+    : PromptDialog("frmDaily", Input::TextBox)
+{
+    txtDailyName = textBox();
+    txtDailyDaily = button();
+    connect(txtDailyDaily, &QPushButton::clicked, this, &frmDaily::txtDailyDaily_Click);
+}
+
+void frmDaily::txtDailyDaily_Click()
+{
+    go(DailyResultsUrl(txtDailyName->text(), AppState::LadderCode));
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "frmFind.h"
+
+#include "PageAddresses.h"
+#include "shell/AppState.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+frmFind::frmFind()
+    : PromptDialog("frmFind", Input::TextBox)
+{
+    frameFind = frame();
+    txtFindName = textBox();
+    cmdFindFind = button();
+    connect(cmdFindFind, &QPushButton::clicked, this, &frmFind::cmdFindFind_Click);
+}
+
+void frmFind::cmdFindFind_Click()
+{
+    go(FindPlayerUrl(AppState::LadderCode, txtFindName->text()));
+}

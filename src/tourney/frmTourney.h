@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "shell/FormDialog.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks for a tourney's number and type, then shows the tourney panel.
+class frmTourney : public FormDialog
+{
+    Q_OBJECT
+
+public:
+    frmTourney();
+
+    // Shown modally over the main window; returns when hidden or closed.
+    void showModal();
+
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit* txtTourney = nullptr;
+    QPushButton* Command6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+
+public slots:
+    void Command6_Click();
+};

@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
+#include "LeagueFixture.h"
+#include "Placed.h"
+
+#include "shell/AppSettings.h"
+#include "shell/AppState.h"
+#include "shell/Forms.h"
+#include "shell/frmMain.h"
+#include "tourney/TourneyPanel.h"
+#include "tourney/frmTourney.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+QString run(const QString& program, const QStringList& args, bool mayFail = false)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFail))
+        qWarning() << program << args << "failed:" << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Runs xdotool as a user's keyboard and mouse would act.
+QString xdotool(const QStringList& args, bool mayFind = false)
+{
+    return run(QStringLiteral("xdotool"), args, mayFind);
+}
+
+void keys(const QStringList& sequence)
+{
+    xdotool(QStringList { "key", "--delay", "30" } + sequence);
+}
+
+void type(const QString& text)
+{
+    xdotool({ "type", "--delay", "30", text });
+}
+
+// The id of the visible window whose title matches, waiting for it to appear.
+QString windowNamed(const QString& pattern)
+{
+    for (int i = 0; i < 400; ++i) {
+        const QString id = xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
+                               .section(QLatin1Char('\n'), 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+// Where a window's client area lies on the screen; the window manager's frame is outside it.
+QRect clientOnScreen(const QString& id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), { "-id", id });
+    const auto value = [&info](const char* key) {
+        const QRegularExpression re(QLatin1String(key) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+        value("Height"));
+}
+
+QImage screen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+bool isDark(const QColor& c)
+{
+    return c.lightness() < 60;
+}
+} // namespace
+
+// The ladder and tourney commands on a real X server with a window manager, against the demo
+// league, driven by real key presses and mouse clicks.
+class tst_CommandsDesktop : public QObject
+{
+    Q_OBJECT
+
+    LeagueFixture m_league;
+    QPointer<frmMain> m_main;
+
+    QString settingsFile() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/rungsmith/rungsmith.conf");
+    }
+    bool requested(const QString& line, int times = 1) const
+    {
+        return m_league.requests().count(line) >= times;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_league.start());
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+        AppSettings::setFilePath(settingsFile());
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        const Sites& s = Sites::current();
+        settings.setValue(QStringLiteral("Sites/MainSite"), s.MainSite);
+        settings.setValue(QStringLiteral("Sites/CgiSite"), s.CgiSite);
+        settings.setValue(QStringLiteral("Sites/TourneySite"), s.TourneySite);
+        settings.setValue(QStringLiteral("Sites/SearchSite"), s.SearchSite);
+        settings.setValue(QStringLiteral("Sites/MakerSite"), s.MakerSite);
+        settings.setValue(QStringLiteral("Sites/MakerHelpSite"), s.MakerHelpSite);
+    }
+
+    void init() { m_league.league.clearRequests(); }
+
+    void cleanup()
+    {
+        closeEverything(m_main.data());
+        AppState::reset();
+    }
+
+    // The web view must neither paint over the panel nor take its clicks.
+    void panelIsSeenAndClickedOverALoadedPage()
+    {
+        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
+        main->loadGeometry();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderCode = QStringLiteral("demo");
+        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        main->menuEntry(QStringLiteral("main2"))->trigger();
+        QVERIFY(loaded.wait(20000));
+
+        whenShown<frmTourney>([](frmTourney* d) {
+            QTest::keyClicks(d->txtTourney, QStringLiteral("17"));
+            QTest::keyClick(d->txtTourney, Qt::Key_Return);
+        });
+        main->menuEntry(QStringLiteral("menu"))->trigger();
+        TourneyPanel* panel = main->frametourney;
+        QVERIFY(panel->isVisible());
+
+        // Left of the first button lies the panel's own background; right of the panel, the page.
+        const QPoint background = panel->mapToGlobal(placed(panel, 45, 480, 15, 15).topLeft());
+        const QPoint page(panel->mapToGlobal(QPoint(panel->width() + 20, 0)).x(), background.y());
+        QVERIFY(main->frameGeometry().contains(page));
+        QTRY_VERIFY_WITH_TIMEOUT(isDark(screen().pixelColor(background)), 20000);
+        QVERIFY(!isDark(screen().pixelColor(page)));
+
+        const QPoint registerCentre
+            = panel->cmdTRegister->mapToGlobal(panel->cmdTRegister->rect().center());
+        xdotool({ "mousemove", "--sync", QString::number(registerCentre.x()),
+            QString::number(registerCentre.y()) });
+        xdotool({ "click", "1" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("TourneySite GET /registerpage.php?tcount=17")), 20000);
+        QCOMPARE(panel->top(), TourneyPanel::CollapsedTop);
+        // Collapsed, the up arrow now covers the corner the background showed in.
+        QTRY_VERIFY_WITH_TIMEOUT(!isDark(screen().pixelColor(
+                                     panel->mapToGlobal(placed(panel, 45, 855, 15, 15).topLeft()))),
+            20000);
+    }
+
+    void commandsByKeyboard()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(!login.isEmpty());
+        xdotool({ "windowactivate", "--sync", login });
+        type(QStringLiteral("alice"));
+        keys({ "Tab" });
+        type(QStringLiteral("wonderland"));
+        keys({ "Tab" });
+        type(QStringLiteral("demo"));
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 30000);
+        const QString main
+            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        QVERIFY(!main.isEmpty());
+        xdotool({ "windowactivate", "--sync", main }, true);
+
+        // A prompt's Enter sends what was typed as one value, space and ampersand included.
+        keys({ "F5" });
+        QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
+        type(QStringLiteral("bob &co"));
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?template=base&"
+                                     "name=alice&pass=wonderland&chal=bob%20%26co&ladd=demo")),
+            20000);
+
+        const QString standings
+            = QStringLiteral("SearchSite GET /perl/leader.cgi?ladd=demo&range=");
+        keys({ "F8" });
+        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(requested(standings + QStringLiteral("Top%20Fifty")), 20000);
+        keys({ "F8" });
+        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        type(QStringLiteral("Most Games Played"));
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(standings + QStringLiteral("Most%20Games%20Played")), 20000);
+
+        // Ctrl+C on the page, with no text field focused, is the challenge; the second time the
+        // prompt still holds the opponent typed the first time.
+        const QRect client = clientOnScreen(main);
+        const QString challenge = QStringLiteral(
+            "CgiSite GET "
+            "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=carol%20%26dan&name=alice&pass="
+            "wonderland");
+        for (int time = 1; time <= 2; ++time) {
+            xdotool({ "mousemove", "--sync", QString::number(client.center().x()),
+                QString::number(client.bottom() - 20) });
+            xdotool({ "click", "1" });
+            keys({ "ctrl+c" });
+            QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
+            if (time == 1)
+                type(QStringLiteral("carol &dan"));
+            keys({ "Return" });
+            QTRY_VERIFY_WITH_TIMEOUT(requested(challenge, time), 20000);
+        }
+
+        // Tab goes from the number to Go To Tourney, then to the type box.
+        keys({ "F12" });
+        QVERIFY(!windowNamed(QStringLiteral("^Enter Tourney #$")).isEmpty());
+        type(QStringLiteral("17"));
+        keys({ "Tab", "Tab" });
+        type(QStringLiteral("Swiss"));
+        keys({ "Return" });
+        QVERIFY(windowNamed(QStringLiteral("^Enter Tourney #$")).isEmpty());
+
+        // The panel lies at the client area's top left, under the menu bar: its dark background
+        // starts at the first dark row; Register is the first light thing on a row below that.
+        QPoint registerButton;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shot = screen();
+                const int x = client.left() + 3;
+                int top = client.top();
+                while (top < client.top() + 80 && !isDark(shot.pixelColor(x, top)))
+                    ++top;
+                for (int y = top; y < top + 60; ++y) {
+                    for (int bx = x; bx < x + 40; ++bx) {
+                        if (!isDark(shot.pixelColor(bx, y))) {
+                            registerButton = QPoint(bx + 20, y + 6);
+                            return isDark(shot.pixelColor(x, top + 2));
+                        }
+                    }
+                }
+                return false;
+            }(),
+            20000);
+        xdotool({ "mousemove", "--sync", QString::number(registerButton.x()),
+            QString::number(registerButton.y()) });
+        xdotool({ "click", "1" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("TourneySite GET /registerpage.php?tcount=17")), 20000);
+        // Collapsed: the top left corner is now the up arrow, no longer the panel's background.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !isDark(screen().pixelColor(client.left() + 3, registerButton.y() - 8)), 20000);
+    }
+};
+
+QTEST_MAIN(tst_CommandsDesktop)
+#include "tst_commandsdesktop.moc"
