@@ -7,6 +7,8 @@
 #include "Forms.h"
 #include "MsgBox.h"
 #include "RungsmithIcon.h"
+#include "about/frmAbout.h"
+#include "browser/frmBrowser.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "signin/frmLogin.h"
@@ -292,6 +294,16 @@ void frmMain::mnuHelpHelp_Click()
     browser()->Navigate(HelpPageUrl());
 }
 
+void frmMain::mnuViewWebBrowser_Click()
+{
+    frmBrowser::Open(MakerHomeUrl());
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout::ShowModal(this);
+}
+
 void frmMain::mnuHelpUpgrade_Click()
 {
     browser()->Navigate(UpgradePageUrl());
@@ -321,8 +333,6 @@ void frmMain::logoff_Click()
 }
 
 // Entries whose windows are still to come: they exist and are guarded, and do nothing yet.
-void frmMain::mnuViewWebBrowser_Click() { }
-void frmMain::mnuHelpAbout_Click() { }
 void frmMain::how_Click() { }
 void frmMain::rules_Click() { }
 void frmMain::signup_Click() { }
