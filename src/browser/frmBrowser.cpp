@@ -200,7 +200,7 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cboAddress_KeyPress(13);
-            // Taken here, so the box neither adds the text nor picks a matching entry itself.
+            // Enter belongs to the box's own handler, and to nothing else.
             return true;
         }
     }
