@@ -65,7 +65,8 @@ void WebBrowserView::noticeCommit()
 {
     const QWebEngineHistory* history = m_view->history();
     const QWebEngineHistoryItem item = history->currentItem();
-    if (!item.isValid())
+    // Going back, the history points at the pending entry before the view's address moves.
+    if (!item.isValid() || item.url() != m_view->url())
         return;
     const Entry entry { history->currentItemIndex(), item.url(), item.lastVisited() };
     if (entry.index == m_committed.index && entry.url == m_committed.url
@@ -115,11 +116,8 @@ QWidget* WebBrowserView::widget()
 
 void WebBrowserView::Navigate(const QString& address)
 {
-    QUrl url(address);
-    // A bare host name is read the way a browser's address box reads one.
-    if (url.scheme().isEmpty())
-        url = QUrl::fromUserInput(address);
-    m_view->setUrl(url);
+    // Read as a browser's address box reads it: a bare host name gets its scheme.
+    m_view->setUrl(QUrl::fromUserInput(address));
 }
 
 void WebBrowserView::Stop()
