@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 const QString SystemInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
@@ -18,10 +19,17 @@ std::optional<QString> systemInfoSetting()
     auto user = AppSettings::open();
     if (user->contains(SystemInfoSetting))
         return user->value(SystemInfoSetting).toString();
-    QSettings system(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("rungsmith"),
-        QStringLiteral("rungsmith"));
-    if (system.contains(SystemInfoSetting))
-        return system.value(SystemInfoSetting).toString();
+    // The system-wide files are the same file in the system's configuration folders.
+    const QStringList files = QStandardPaths::locateAll(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("rungsmith/rungsmith.conf"));
+    const QString userFile = QFileInfo(user->fileName()).absoluteFilePath();
+    for (const QString& file : files) {
+        if (QFileInfo(file).absoluteFilePath() == userFile)
+            continue;
+        QSettings system(file, QSettings::IniFormat);
+        if (system.contains(SystemInfoSetting))
+            return system.value(SystemInfoSetting).toString();
+    }
     return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 // reads is answered from where this system keeps its like.
 //
 // "SOFTWARE\Microsoft\Shared Tools\MSINFO", value "PATH": the program's settings, key
-// "SystemInfo/Path", from the user's file and then the system-wide one.
+// "SystemInfo/Path", from the user's file and then the system-wide ones ($XDG_CONFIG_DIRS).
 // "SOFTWARE\Microsoft\Shared Tools Location", value "MSINFO": the first folder of $PATH that
 // holds one of the SystemInfoPrograms, tried in their order.
 namespace Registry {

@@ -53,6 +53,7 @@ private slots:
     void cleanup()
     {
         qputenv("PATH", m_path);
+        qunsetenv("XDG_CONFIG_DIRS");
         QDir::setCurrent(m_cwd);
         Forms::destroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -103,13 +104,12 @@ private slots:
             return value.startsWith(QLatin1Char('@')) ? program(root, value.mid(1), root) : value;
         };
         AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, root + "/system");
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + "/system"));
         if (!userSetting.isEmpty())
             QSettings(AppSettings::filePath(), QSettings::IniFormat)
                 .setValue(QStringLiteral("SystemInfo/Path"), setting(userSetting));
         if (!systemSetting.isEmpty())
-            QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("rungsmith"),
-                QStringLiteral("rungsmith"))
+            QSettings(root + "/system/rungsmith/rungsmith.conf", QSettings::IniFormat)
                 .setValue(QStringLiteral("SystemInfo/Path"), setting(systemSetting));
         QStringList path;
         for (const QString& entry : pathPrograms) {
