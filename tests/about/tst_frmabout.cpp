@@ -5,7 +5,9 @@
 #include "about/frmAbout.h"
 #include "shell/AppSettings.h"
 #include "shell/MsgBox.h"
+#include "shell/frmMain.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -168,6 +170,20 @@ private slots:
         QVERIFY(wasModalOverOwner);
         QVERIFY(!Forms::existing<frmAbout>());
         QVERIFY(m_messages.isEmpty());
+    }
+
+    void aboutEntryShowsTheBoxOverTheMainWindow()
+    {
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        QWidget* owner = nullptr;
+        whenShown<frmAbout>([&](frmAbout* about) {
+            owner = about->parentWidget();
+            about->cmdOK->click();
+        });
+        main->menuEntry(QStringLiteral("mnuHelpAbout"))->trigger();
+        QCOMPARE(owner, main.data());
+        QVERIFY(!Forms::existing<frmAbout>());
+        closeEverything(main.data());
     }
 };
 

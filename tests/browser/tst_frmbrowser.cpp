@@ -7,6 +7,7 @@
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "shell/AppSettings.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -299,6 +300,21 @@ private slots:
         frmBrowser* again = open(b);
         QCOMPARE(items(again->cboAddress), QStringList { b });
         QCOMPARE(m_log, (QStringList { "Navigate " + a, "Navigate " + b }));
+    }
+
+    void webBrowserEntryOpensOneWindowOnTheMakerHomePage()
+    {
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        main->menuEntry(QStringLiteral("mnuViewWebBrowser"))->trigger();
+        main->menuEntry(QStringLiteral("mnuViewWebBrowser"))->trigger();
+        frmBrowser* w = Forms::existing<frmBrowser>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m_log, QStringList { "Navigate " + MakerHomeUrl() });
+        QCOMPARE(w->cboAddress->currentText(), MakerHomeUrl());
+        // Closing the main window unloads the browser window with the other windows.
+        QPointer<frmBrowser> browser = w;
+        closeEverything(main.data());
+        QVERIFY(!browser);
     }
 
     void downloadsGoToTheDownloadFolderWithProgressInTheTitle()
