@@ -7,6 +7,7 @@
 #include "DownloadTarget.h"
 #include "shell/AppSettings.h"
 #include "shell/Forms.h"
+#include "shell/RungsmithIcon.h"
 #include "shell/Twips.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -49,6 +51,7 @@ frmBrowser::frmBrowser()
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
+    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();
     small.setPointSizeF(8);
@@ -75,6 +78,8 @@ frmBrowser::frmBrowser()
     cboAddress->setCompleter(nullptr);
     place(cboAddress, 45, 300, 3795, 315);
     lblAddress->setBuddy(cboAddress);
+    // Keys reach the box or, sent on by it, its text field.
+    cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
 
     m_view = BrowserView::create(this);
@@ -196,7 +201,8 @@ void frmBrowser::closeEvent(QCloseEvent* event)
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboAddress || watched == cboAddress->lineEdit())
+        && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cboAddress_KeyPress(13);

@@ -117,26 +117,33 @@ QWidget* WebBrowserView::widget()
 void WebBrowserView::Navigate(const QString& address)
 {
     // Read as a browser's address box reads it: a bare host name gets its scheme.
-    m_view->setUrl(QUrl::fromUserInput(address));
+    const QUrl url = QUrl::fromUserInput(address);
+    // Busy from the request on: the engine reports the start of the load only a moment later.
+    m_busy = m_busy || url.isValid();
+    m_view->setUrl(url);
 }
 
 void WebBrowserView::Stop()
 {
+    m_busy = false;
     m_view->stop();
 }
 
 void WebBrowserView::Refresh()
 {
+    m_busy = m_busy || !m_view->url().isEmpty();
     m_view->reload();
 }
 
 void WebBrowserView::GoBack()
 {
+    m_busy = m_busy || m_view->history()->canGoBack();
     m_view->back();
 }
 
 void WebBrowserView::GoForward()
 {
+    m_busy = m_busy || m_view->history()->canGoForward();
     m_view->forward();
 }
 

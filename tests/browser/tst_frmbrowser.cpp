@@ -174,8 +174,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         edit->setFocus();
         edit->clear();
-        QTest::keyClicks(edit, typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Typed as the keyboard does it: to the box, which has the focus.
+        QTest::keyClicks(w->cboAddress, typed);
+        QTest::keyClick(w->cboAddress, Qt::Key_Return);
         QCOMPARE(m_log, QStringList { "Navigate " + typed });
         QVERIFY(w->timTimer->isActive());
         // Enter adds nothing: the list grows when the view reports the address it reached.

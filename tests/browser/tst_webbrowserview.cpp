@@ -106,6 +106,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Rungsmith Maker"), 20000);
     }
 
+    void busyFromTheRequestUntilTheEnd()
+    {
+        WatchedView w;
+        // Nothing to go back to and nothing to stop: no load starts.
+        w.view->GoBack();
+        QVERIFY(!w.view->Busy());
+        w.view->Navigate(MakerHomeUrl());
+        QVERIFY(w.view->Busy());
+        QVERIFY(w.waitForEnd(1));
+        QVERIFY(!w.view->Busy());
+        w.view->Navigate(HelpPageUrl());
+        w.view->Stop();
+        QVERIFY(!w.view->Busy());
+    }
+
     void bareHostNameIsReadAsAnAddress()
     {
         WatchedView w;
