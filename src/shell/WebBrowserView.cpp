@@ -46,12 +46,22 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     m_view->setPage(new SameViewPage(profile(), m_view));
     QWebEnginePage* page = m_view->page();
     // The page has no signal for a committed address; each of these may follow one.
-    QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this] { noticeCommit(); });
+    QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
+        // A place in the same page is reached without a load of its own.
+        if (url.hasFragment()
+            && url.adjusted(QUrl::RemoveFragment) == m_committed.url.adjusted(QUrl::RemoveFragment))
+            m_requested = false;
+        noticeCommit();
+    });
     QObject::connect(page, &QWebEnginePage::titleChanged, m_view, [this] { noticeCommit(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, m_view, [this] { noticeCommit(); });
-    QObject::connect(page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
+    QObject::connect(page, &QWebEnginePage::loadStarted, m_view, [this] {
+        m_loading = true;
+        m_requested = false;
+    });
     QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this] {
-        m_busy = false;
+        m_loading = false;
+        m_requested = false;
         noticeCommit();
         if (DownloadComplete)
             DownloadComplete();
@@ -119,31 +129,32 @@ void WebBrowserView::Navigate(const QString& address)
     // Read as a browser's address box reads it: a bare host name gets its scheme.
     const QUrl url = QUrl::fromUserInput(address);
     // Busy from the request on: the engine reports the start of the load only a moment later.
-    m_busy = m_busy || url.isValid();
+    m_requested = m_requested || url.isValid();
     m_view->setUrl(url);
 }
 
 void WebBrowserView::Stop()
 {
-    m_busy = false;
+    m_requested = false;
+    m_loading = false;
     m_view->stop();
 }
 
 void WebBrowserView::Refresh()
 {
-    m_busy = m_busy || !m_view->url().isEmpty();
+    m_requested = m_requested || !m_view->url().isEmpty();
     m_view->reload();
 }
 
 void WebBrowserView::GoBack()
 {
-    m_busy = m_busy || m_view->history()->canGoBack();
+    m_requested = m_requested || m_view->history()->canGoBack();
     m_view->back();
 }
 
 void WebBrowserView::GoForward()
 {
-    m_busy = m_busy || m_view->history()->canGoForward();
+    m_requested = m_requested || m_view->history()->canGoForward();
     m_view->forward();
 }
 
@@ -159,5 +170,5 @@ QString WebBrowserView::LocationURL() const
 
 bool WebBrowserView::Busy() const
 {
-    return m_busy;
+    return m_loading || m_requested;
 }

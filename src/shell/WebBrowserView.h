@@ -37,7 +37,9 @@ private:
     void offerDownload(class QWebEngineDownloadRequest* download);
 
     QPointer<QWebEngineView> m_view;
-    bool m_busy = false;
+    // A load has started; a navigation has been asked for and not yet started or committed.
+    bool m_loading = false;
+    bool m_requested = false;
     // The history entry last reported as committed: its index, address and time of visit.
     struct Entry
     {

@@ -116,6 +116,9 @@ private slots:
         QVERIFY(w.view->Busy());
         QVERIFY(w.waitForEnd(1));
         QVERIFY(!w.view->Busy());
+        // A place in the same page is reached without a load, and that ends too.
+        w.view->Navigate(MakerHomeUrl() + QStringLiteral("#values"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 20000);
         w.view->Navigate(HelpPageUrl());
         w.view->Stop();
         QVERIFY(!w.view->Busy());
