@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -38,7 +39,8 @@ void keys(const QStringList& sequence)
 // The id of the visible window whose title matches, waiting for it to appear.
 QString windowNamed(const QString& pattern)
 {
-    for (int i = 0; i < 400; ++i) {
+    // A busy machine may take its time to start a program and show its window.
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
         const QString id = xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
                                .section(QLatin1Char('\n'), 0, 0);
         if (!id.isEmpty())
