@@ -39,9 +39,11 @@ if [ "$xvfb" -eq 1 ]; then
   [ -s "$tmp/display" ] || { echo "run-isolated: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -n1 "$tmp/display")"
   export QT_QPA_PLATFORM=xcb
-  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  openbox --sm-disable --startup "touch $tmp/wm-ready" >"$tmp/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  # openbox runs its start-up command once it manages windows; one mapped earlier may stay
+  # unframed.
+  for _ in $(seq 200); do [ -e "$tmp/wm-ready" ] && break; sleep 0.05; done
 else
   export QT_QPA_PLATFORM=offscreen
   unset DISPLAY WAYLAND_DISPLAY

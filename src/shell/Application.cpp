@@ -7,10 +7,17 @@
 #include "ladder/Sites.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
+
+void Application::quietLogging()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
 
 int Application::run(int argc, char** argv)
 {
+    quietLogging();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
 

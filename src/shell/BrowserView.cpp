@@ -3,6 +3,8 @@
 #include "BrowserView.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
 
@@ -18,6 +20,42 @@ BrowserView::Factory& factory()
 
 using Create = BrowserView* (*)(QWidget*);
 
+QStringList& searchPath()
+{
+    static QStringList dirs;
+    return dirs;
+}
+
+// Beside the program (the build folder), where the install layout puts it, and where it was
+// built.
+QStringList moduleDirs()
+{
+    if (!searchPath().isEmpty())
+        return searchPath();
+    const QString program = QCoreApplication::applicationDirPath();
+    return { program, QDir::cleanPath(program + QStringLiteral("/" RUNGSMITH_WEB_MODULE_RELDIR)),
+        QStringLiteral(RUNGSMITH_WEB_MODULE_DIR) };
+}
+
+// Stands where pages would be when the web module is missing, saying so.
+class MissingView : public BrowserView
+{
+public:
+    explicit MissingView(QWidget* parent, const QString& why)
+        : m_label(new QLabel(why, parent))
+    {
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
+    }
+    QWidget* widget() override { return m_label; }
+    void Navigate(const QString&) override { }
+    void Stop() override { }
+    void Refresh() override { }
+
+private:
+    QLabel* m_label;
+};
+
 // The web engine draws through a context shared with the windows. Made here, not before the
 // application as usual, because loading a GL driver would hold up the login dialog.
 void shareGlContexts()
@@ -31,20 +69,27 @@ void shareGlContexts()
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.
-Create loadWebModule()
+// Null, and said once on the terminal, when it cannot be found.
+Create loadWebModule(QString* why)
 {
+    static QString error;
     static Create create = [] {
         shareGlContexts();
         const QString name = QStringLiteral("rungsmith_web");
-        for (const QString& dir :
-            { QCoreApplication::applicationDirPath(), QStringLiteral(RUNGSMITH_WEB_MODULE_DIR) }) {
+        QStringList tried;
+        for (const QString& dir : moduleDirs()) {
             QLibrary module(dir + QLatin1Char('/') + name);
             if (auto f = reinterpret_cast<Create>(module.resolve("rungsmith_createWebBrowserView")))
                 return f;
+            tried << module.errorString();
         }
-        qFatal("rungsmith: the browser view module %s cannot be loaded", qPrintable(name));
+        error = QStringLiteral("Pages cannot be shown: the web view module (lib%1.so) is missing "
+                               "or broken. Reinstalling Rungsmith should bring it back.")
+                    .arg(name);
+        qWarning("rungsmith: %s\n%s", qPrintable(error), qPrintable(tried.join(u'\n')));
         return Create(nullptr);
     }();
+    *why = error;
     return create;
 }
 } // namespace
@@ -53,7 +98,15 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
 {
     if (factory())
         return factory()(parent);
-    return std::unique_ptr<BrowserView>(loadWebModule()(parent));
+    QString why;
+    if (Create make = loadWebModule(&why))
+        return std::unique_ptr<BrowserView>(make(parent));
+    return std::make_unique<MissingView>(parent, why);
+}
+
+void BrowserView::setModuleSearchPath(const QStringList& dirs)
+{
+    searchPath() = dirs;
 }
 
 void BrowserView::setFactory(Factory f)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -53,4 +54,6 @@ public:
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.
     static std::unique_ptr<BrowserView> create(QWidget* parent);
     static void setFactory(Factory factory);
+    // Where the web module is looked for; tests point it at a folder without one.
+    static void setModuleSearchPath(const QStringList& dirs);
 };

@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetricsF>
+#include <algorithm>
 
 FormDialog::FormDialog(
     const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips)
@@ -16,17 +18,34 @@ FormDialog::FormDialog(
     // A fixed single border: a title and a close box, nothing to minimise or maximise.
     setWindowFlags(
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // Sized in twips for a small dialog font; the desktop's larger default would not fit.
+    // The twips were drawn for a small dialog font; the layout grows with the font in use.
     QFont small = font();
     small.setPointSizeF(8);
     setFont(small);
-    setFixedSize(Twips::toPixels(clientWidthTwips), Twips::toPixels(clientHeightTwips));
+    m_scale = fontScale(small);
+    setFixedSize(scaled(clientWidthTwips), scaled(clientHeightTwips));
 }
 
-void FormDialog::place(QWidget* control, int left, int top, int width, int height)
+double FormDialog::fontScale(const QFont& font)
 {
-    control->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-        Twips::toPixels(height));
+    const QFontMetricsF metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double charWidth = metrics.horizontalAdvance(alphabet) / alphabet.size();
+    // One factor for both directions keeps the dialog's proportions.
+    return std::max(charWidth / DesignCharWidth, metrics.height() / DesignLineHeight);
+}
+
+int FormDialog::scaled(int twips) const
+{
+    return Twips::toPixels(twips * m_scale);
+}
+
+void FormDialog::place(QWidget* control, int left, int top, int width, int height) const
+{
+    // Both edges scaled, so controls that touch in twips still touch in pixels.
+    const int x = scaled(left);
+    const int y = scaled(top);
+    control->setGeometry(x, y, scaled(left + width) - x, scaled(top + height) - y);
 }
 
 void FormDialog::closeEvent(QCloseEvent* event)

@@ -17,12 +17,26 @@ public:
         const QString& name, const QString& title, int clientWidthTwips, int clientHeightTwips);
     QWidget* widget() override { return this; }
 
-    // Places a control by its left, top, width and height in twips.
-    static void place(QWidget* control, int left, int top, int width, int height);
+    // Places a control by its left, top, width and height in twips, scaled to the dialog's font.
+    void place(QWidget* control, int left, int top, int width, int height) const;
+    // Pixels for a length in twips, scaled to the dialog's font.
+    int scaled(int twips) const;
+
+    // The design font the twips were drawn for: its average letter width and line height at
+    // 96 dots per inch.
+    static constexpr double DesignCharWidth = 6.0;
+    static constexpr double DesignLineHeight = 13.0;
+    // How much larger the dialog's font is than the design font; layouts grow by this much so
+    // every text keeps the room it was drawn with.
+    static double fontScale(const QFont& font);
+    double scale() const { return m_scale; }
 
     // Esc does nothing unless a dialog has a cancel button.
     void reject() override { }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    double m_scale = 1;
 };

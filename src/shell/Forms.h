@@ -5,6 +5,8 @@
 #include "Form.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <typeindex>
 #include <typeinfo>
 
@@ -12,12 +14,14 @@
 class Forms
 {
 public:
-    // The window, created and loaded if it is not loaded yet.
+    // The window, created and loaded if it is not loaded yet; null when it was unloaded while
+    // its loading waited on something.
     template <class T> static T* get()
     {
         T* form = instance<T>();
+        const QPointer<QWidget> alive = form->widget();
         load(form);
-        return form;
+        return alive && isLoaded(form) ? form : nullptr;
     }
 
     // The window, created but not loaded if it does not exist yet.

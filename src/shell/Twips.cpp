@@ -3,13 +3,17 @@
 #include "Twips.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Twips {
 
 int toPixels(double twips)
 {
-    return static_cast<int>(std::lround(twips / PerPixel));
+    if (std::isnan(twips))
+        return 0;
+    // Clamped first: a stored length of any size must not overflow the conversion.
+    return static_cast<int>(std::lround(std::clamp(twips / PerPixel, -MaxPixels, MaxPixels)));
 }
 
 float fromPixels(int pixels)
@@ -26,7 +30,11 @@ float parse(const QString& text, float fallback)
 
 QString format(float twips)
 {
-    return QString::number(twips, 'g', 9);
+    // The shortest decimal that reads back as the same number, never with an exponent.
+    char text[64];
+    const auto result
+        = std::to_chars(std::begin(text), std::end(text), twips, std::chars_format::fixed);
+    return QString::fromLatin1(text, result.ec == std::errc() ? result.ptr - text : 0);
 }
 
 QRect WindowRect::toPixels() const
@@ -44,8 +52,19 @@ WindowRect WindowRect::savedFrom(const QRect& pixels) const
         keep(height, pixels.height()) };
 }
 
-QRect rescue(const QRect& rect, const QList<QRect>& availableScreens, const QRect& primary)
+QRect rescue(QRect rect, const QList<QRect>& availableScreens, const QRect& primary)
 {
+    // Larger than every screen: brought down to what the primary one can show.
+    int widest = 0;
+    int tallest = 0;
+    for (const QRect& screen : availableScreens) {
+        widest = std::max(widest, screen.width());
+        tallest = std::max(tallest, screen.height());
+    }
+    if (!availableScreens.isEmpty() && rect.width() > widest)
+        rect.setWidth(primary.width());
+    if (!availableScreens.isEmpty() && rect.height() > tallest)
+        rect.setHeight(primary.height());
     // A sliver on screen is as lost as none: there must be enough to grab and drag back.
     constexpr int reachable = 32;
     for (const QRect& screen : availableScreens) {

@@ -9,6 +9,8 @@
 // Lengths are kept in twips: 1/1440 inch, 15 to a device-independent pixel.
 namespace Twips {
 constexpr int PerPixel = 15;
+// No window is anywhere near this many pixels from the origin or across.
+constexpr double MaxPixels = 1 << 20;
 
 int toPixels(double twips);
 float fromPixels(int pixels);
@@ -33,6 +35,6 @@ struct WindowRect
 };
 
 // A rectangle that shows too little on every screen is moved onto the primary one, keeping its
-// size.
-QRect rescue(const QRect& rect, const QList<QRect>& availableScreens, const QRect& primary);
+// size; one larger than every screen is first brought down to the primary's size.
+QRect rescue(QRect rect, const QList<QRect>& availableScreens, const QRect& primary);
 } // namespace Twips

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -12,6 +13,9 @@
 #include <QWebEngineView>
 
 namespace {
+// Off unless asked for: a page may log its own address, which carries the password.
+Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
+
 // Links and scripts that ask for a new window open in this same view, so none is lost.
 class SameViewPage : public QWebEnginePage
 {
@@ -20,6 +24,11 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+        int lineNumber, const QString& sourceID) override
+    {
+        qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(sourceID), lineNumber, qPrintable(message));
+    }
 };
 } // namespace
 

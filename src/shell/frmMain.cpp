@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+#include <utility>
 
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
@@ -185,7 +187,8 @@ void frmMain::Form_Load()
     loadGeometry();
     // The login dialog stands alone: this window appears only after it returns.
     QPointer<frmLogin> login = Forms::get<frmLogin>();
-    login->exec();
+    if (login)
+        login->exec();
     setSignedInMenus(AppState::signedIn());
 }
 
@@ -231,14 +234,43 @@ void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     browser();
-    if (!event->spontaneous() && m_outerTarget.isValid()) {
-        const QRect target = m_outerTarget;
-        QTimer::singleShot(0, this, [this, target] {
-            if (windowState() == Qt::WindowNoState && frameGeometry().size() != target.size())
-                applyOuterGeometry();
-            m_outerTarget = QRect();
-        });
-    }
+    if (event->spontaneous() || !m_outerTarget.isValid() || m_settleTimer)
+        return;
+    // The window manager reports the frame some time after the window is mapped, and until then
+    // the restored outer size is taken for the client size. The frame's arrival moves the
+    // client; correct once then, or give up after a while when no manager frames the window.
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(FrameWaitMs);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] { settleFrame(true); });
+    m_settleTimer->start();
+    settleFrame(false);
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    settleFrame(false);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    settleFrame(false);
+}
+
+void frmMain::settleFrame(bool last)
+{
+    if (!m_settleTimer)
+        return;
+    const bool framed = frameGeometry().size() != size();
+    if (!framed && !last)
+        return;
+    // Done before the correction, whose own move and resize come back here.
+    std::exchange(m_settleTimer, nullptr)->deleteLater();
+    if (windowState() == Qt::WindowNoState && frameGeometry() != m_outerTarget)
+        applyOuterGeometry();
+    m_outerTarget = QRect();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -322,7 +354,10 @@ void frmMain::refresh_Click()
 void frmMain::login_Click()
 {
     setSignedInMenus(true);
+    // Loading the dialog may wait on the secret store, and File, Exit may unload it meanwhile.
     QPointer<frmLogin> login = Forms::get<frmLogin>();
+    if (!login)
+        return;
     login->Timer1->start();
     login->exec();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 
 // The main window: the menu bar with every league command, and the browser view filling the rest.
 class frmMain : public QMainWindow, public Form
@@ -85,12 +86,16 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenuBar();
     void runEntry(const MenuEntry& entry);
     void applyOuterGeometry();
+    // Corrects the size once the frame is known; last is the final try.
+    void settleFrame(bool last);
     void Form_Unload();
 
     QWidget* m_client = nullptr;
@@ -98,5 +103,8 @@ private:
     QMap<QString, QAction*> m_entries;
     Twips::WindowRect m_loadedTwips;
     QRect m_outerTarget;
+    QTimer* m_settleTimer = nullptr;
+    // How long a busy window manager may take to frame the window; without one, none comes.
+    static constexpr int FrameWaitMs = 10000;
     bool m_unloading = false;
 };

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Reads the league's verdict out of its sign-in page: the nine characters that follow the first
@@ -27,6 +29,36 @@ Verdict verdict(const QString& reply);
 Verdict verdictOfKey(const QString& key);
 // The status line for a verdict; the stalled check keeps the line it had.
 QString statusText(Verdict verdict);
+
+// Reads the key out of a reply as its bytes arrive, keeping only a few of them. Every marker is
+// plain ASCII, which never occurs inside a multi-byte UTF-8 character, so the bytes give exactly
+// the key that the decoded text would.
+class Scanner
+{
+public:
+    void feed(QByteArrayView bytes);
+    // True once nothing that may still arrive can change the key.
+    bool settled() const { return m_bodyAt >= 0 && m_closeAt >= 0; }
+    // The key of what was fed so far, read as if the reply ended here.
+    QString key() const;
+
+    // Bytes of the piece after "r>" kept for the key: a key character takes at most four.
+    static constexpr qsizetype PieceBytes = 64;
+
+private:
+    // The first match of needle at or after the absolute offset from, in the carry and bytes.
+    qint64 find(QByteArrayView needle, qint64 from) const;
+
+    QByteArray m_window; // the carried bytes, then the newest chunk
+    qint64 m_windowAt = 0; // absolute offset of the window's first byte
+    qint64 m_bodyAt = -1;
+    qint64 m_bodySearchFrom = 0;
+    qint64 m_rAt = -1;
+    qint64 m_rSearchFrom = 0;
+    qint64 m_closeAt = -1;
+    qint64 m_closeSearchFrom = 0;
+    QByteArray m_piece;
+};
 
 inline const QString IdleText = QStringLiteral("Please Login. Press help for assistance.");
 inline const QString CheckingText = QStringLiteral("Checking Ladder Name and Password");

@@ -2,18 +2,41 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 class QObject;
 
-// Fetches one address over HTTP and returns the whole body, or an empty text when nothing was
-// read. It waits in a local event loop, so the windows stay responsive meanwhile. The loop also
-// ends when owner is destroyed; the caller must then not touch owner again.
-QString FetchUrl(const QString& address, const QObject* owner = nullptr);
-
 namespace Module2 {
 constexpr int DefaultSilenceTimeoutMs = 30000;
-constexpr qint64 ChunkSize = 2048;
+// Chunks are read into one reused buffer; the reply itself buffers no more than ReadBufferBytes.
+constexpr qint64 ChunkSize = 64 * 1024;
+constexpr qint64 ReadBufferBytes = 256 * 1024;
+// The most of a reply FetchUrl returns as text.
+constexpr qint64 PageLimitBytes = 64 * 1024;
+// No reply is read past this, however long it keeps coming.
+constexpr qint64 StreamLimitBytes = qint64(1) << 30;
 // A reply that sends nothing for this long is ended, keeping what arrived.
 void setSilenceTimeoutMs(int ms);
+
+// Takes each chunk of a body as it arrives; false when it needs no more.
+using Sink = std::function<bool(QByteArrayView chunk)>;
+
+// Streams one address's body into sink, waiting in a local event loop so the windows stay
+// responsive. The wait also ends when owner is destroyed; the caller must then not touch owner
+// again. False when owner went away.
+bool FetchStream(const QString& address, const QObject* owner, const Sink& sink);
+
+// The sign-in reply: its first PageLimitBytes as text, and the key read from all of it.
+struct LoginCheck
+{
+    QString page;
+    QString key;
+};
+LoginCheck FetchLoginReply(const QString& address, const QObject* owner = nullptr);
 } // namespace Module2
+
+// The body of one address as text, cut at limitBytes; empty when nothing was read or owner went.
+QString FetchUrl(const QString& address, const QObject* owner = nullptr,
+    qint64 limitBytes = Module2::PageLimitBytes);

@@ -8,6 +8,7 @@
 
 namespace {
 QString service = QStringLiteral("rungsmith");
+PasswordStore::Backend backend;
 const QString Key = QStringLiteral("loadpass");
 
 // Runs a job to its end or to the time limit, whichever comes first; true when it succeeded.
@@ -39,8 +40,15 @@ void PasswordStore::setService(const QString& name)
     service = name;
 }
 
+void PasswordStore::setBackend(Backend b)
+{
+    backend = std::move(b);
+}
+
 bool PasswordStore::write(const QString& password)
 {
+    if (backend.write)
+        return backend.write(password);
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(Key);
     job->setTextData(password);
@@ -49,6 +57,8 @@ bool PasswordStore::write(const QString& password)
 
 std::optional<QString> PasswordStore::read()
 {
+    if (backend.read)
+        return backend.read();
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(Key);
     // Keep the job alive past its finish so its data can be read.

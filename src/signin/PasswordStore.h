@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The remembered password in the desktop's secret store. Every call is bounded, so a store that
@@ -17,4 +18,13 @@ std::optional<QString> read();
 
 // The service name the password is filed under; tests use their own.
 void setService(const QString& service);
+
+// Stands in for the desktop's store; tests use it for a store that is slow or absent. Empty
+// functions restore the real store.
+struct Backend
+{
+    std::function<bool(const QString&)> write;
+    std::function<std::optional<QString>()> read;
+};
+void setBackend(Backend backend);
 } // namespace PasswordStore

@@ -15,14 +15,29 @@ void prepareFiles()
         SaveTextToFile(path(file), QString(), false);
 }
 
+namespace {
+// The password goes to the store when one answers, else to its file; the marker says which
+// holds the last one saved, so an older password left in the store never comes back.
+void storePassword(const QString& pass)
+{
+    const bool inStore = PasswordStore::write(pass);
+    SaveTextToFile(path(LoadPass), inStore ? QString() : pass, true);
+    SaveTextToFile(
+        path(PasswordInStore), inStore ? QStringLiteral("true") : QStringLiteral("false"), true);
+}
+} // namespace
+
 QString loadPassword()
 {
     const QString inFile = readValue(path(LoadPass));
-    if (inFile.isEmpty())
+    if (inFile.isEmpty()) {
+        if (readValue(path(PasswordInStore)) == QLatin1String("false"))
+            return {};
         return PasswordStore::read().value_or(QString());
+    }
     // A password left in the clear by an earlier run moves into the store once one answers.
-    if (PasswordStore::write(inFile))
-        SaveTextToFile(path(LoadPass), QString(), true);
+    createFolder();
+    storePassword(inFile);
     return inFile;
 }
 
@@ -37,13 +52,14 @@ Values load()
 
 void store(bool save, const QString& name, const QString& pass, const QString& ladder)
 {
+    createFolder();
     if (!save) {
         SaveTextToFile(path(SaveCheck), QStringLiteral("false"), true);
         return;
     }
     SaveTextToFile(path(SaveCheck), QStringLiteral("true"), true);
     SaveTextToFile(path(LoadName), name, true);
-    SaveTextToFile(path(LoadPass), PasswordStore::write(pass) ? QString() : pass, true);
+    storePassword(pass);
     SaveTextToFile(path(LoadLadder), ladder, true);
 }
 } // namespace RememberedLogin

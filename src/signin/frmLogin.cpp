@@ -79,9 +79,12 @@ frmLogin::frmLogin()
     place(lblLogin, 105, 1170, 3030, 255);
     for (QLabel* l : { lblLabels[0], lblLabels[1] })
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A long address keeps its end in view, next to the box the code goes in.
+    // A long address keeps its end in view, next to the box the code goes in, and shows plainly
+    // that its start is left out.
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1->setToolTip(Label1->text());
+    Label1->setText(Label1->fontMetrics().elidedText(
+        Label1->text(), Qt::ElideLeft, Label1->contentsRect().width()));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
@@ -101,13 +104,17 @@ frmLogin::frmLogin()
 
 void frmLogin::Form_Load()
 {
+    m_loading = true;
     RememberedLogin::prepareFiles();
     txtName->clear();
     txtPass->clear();
     txtLadder->clear();
     LoadLoginInfo();
+    QPointer<frmLogin> self(this);
     if (chkSave->isChecked())
         fillBoxes(true);
+    if (self)
+        m_loading = false;
 }
 
 void frmLogin::LoadLoginInfo()
@@ -156,14 +163,15 @@ void frmLogin::cmdOK_Click()
     SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
     if (!self)
         return;
-    AppState::LoginPage = FetchUrl(
+    const Module2::LoginCheck reply = Module2::FetchLoginReply(
         LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;
     m_checking = false;
-    txtSourceCode = AppState::LoginPage;
-    TxtSourceCode2 = LoginReply::key(txtSourceCode);
+    AppState::LoginPage = reply.page;
+    txtSourceCode = reply.page;
+    TxtSourceCode2 = reply.key;
     const LoginReply::Verdict verdict = LoginReply::verdictOfKey(TxtSourceCode2);
     if (verdict == LoginReply::Verdict::Stalled)
         return;
@@ -206,6 +214,9 @@ void frmLogin::Form_QueryUnload()
 {
     Timer1->stop();
     Timer2->stop();
+    // Unloaded before its boxes were filled: they hold nothing of the user's to remember.
+    if (m_loading)
+        return;
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
 }
 

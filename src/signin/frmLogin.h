@@ -57,4 +57,5 @@ private:
     QString m_rememberedName;
     QString m_rememberedLadder;
     bool m_checking = false;
+    bool m_loading = false;
 };

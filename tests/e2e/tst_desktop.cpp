@@ -8,15 +8,21 @@
 #include "shell/AppState.h"
 #include "shell/Forms.h"
 #include "shell/frmMain.h"
+#include "signin/CredentialFiles.h"
+#include "signin/frmLogin.h"
+#include "signin/frmLogoff.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace {
@@ -167,7 +173,7 @@ private slots:
     void signInByTypingThenExit()
     {
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(QStringLiteral(RUNGSMITH_BINARY), {});
         QVERIFY(program.waitForStarted());
         const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
@@ -207,8 +213,13 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QSettings settings(settingsFile(), QSettings::IniFormat);
         QVERIFY(settings.contains(QStringLiteral("Settings/MainHeight")));
+        // Nothing on the terminal shows the engine's start-up report or the password.
+        const QString terminal = QString::fromUtf8(program.readAllStandardError());
+        for (const char* secret : { "Init Parameters", "webenginecontext", "wonderland", "js:" })
+            QVERIFY2(!terminal.contains(QLatin1String(secret)), qPrintable(terminal));
     }
 
+    // Cancel remembers what the boxes hold, then ends the program at once.
     void cancelEndsTheProgramAndSavesNoGeometry()
     {
         QProcess program;
@@ -217,12 +228,74 @@ private slots:
         const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
         QVERIFY(!login.isEmpty());
         xdotool({ "windowactivate", "--sync", login });
+        xdotool({ "type", "--delay", "30", "carol" });
+        // From the name box: password, code, OK, Cancel, Join, Help, then Save Info.
+        keys({ "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space" });
         keys({ "Escape" });
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 0);
         QSettings settings(settingsFile(), QSettings::IniFormat);
         QVERIFY(!settings.contains(QStringLiteral("Settings/MainLeft")));
         QVERIFY(m_league.league.requests().empty());
+        const auto remembered = [](const QString& file) {
+            QFile f(CredentialFiles::path(file));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+        };
+        QCOMPARE(remembered(CredentialFiles::SaveCheck), QByteArray("true"));
+        QCOMPARE(remembered(CredentialFiles::LoadName), QByteArray("carol"));
+    }
+
+    // The real message box of the guard: the program's caption, OK only, no icon, dismissed by
+    // the keyboard; the menus are already switched when it shows.
+    void guardShowsTheRealMessageBox()
+    {
+        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
+        main->loadGeometry();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->setSignedInMenus(true);
+        QStringList seen;
+        auto* watch = new QTimer(main);
+        connect(watch, &QTimer::timeout, main, [&seen, watch, main] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            watch->stop();
+            seen << box->windowTitle() << box->text() << QString::number(box->buttons().size())
+                 << (box->standardButtons() == QMessageBox::Ok ? "OK" : "other")
+                 << (box->icon() == QMessageBox::NoIcon ? "no icon" : "icon")
+                 << (main->menuEntry(QStringLiteral("login"))->isEnabled() ? "login on"
+                                                                           : "login off")
+                 << (main->menuEntry(QStringLiteral("logoff"))->isEnabled() ? "logoff on"
+                                                                            : "logoff off");
+            keys({ "Return" });
+        });
+        watch->start(20);
+        main->menuEntry(QStringLiteral("main2"))->trigger();
+        QCOMPARE(seen,
+            (QStringList {
+                "rungsmith", "Please Login", "1", "OK", "no icon", "login on", "logoff off" }));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void logOffKeyDoesNothingWhileSignedOut()
+    {
+        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
+        main->loadGeometry();
+        main->show();
+        main->setSignedInMenus(false);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QSignalSpy triggered(main->menuEntry(QStringLiteral("logoff")), &QAction::triggered);
+        QSignalSpy login(main->menuEntry(QStringLiteral("login")), &QAction::triggered);
+        keys({ "F2" });
+        // F1 answers, so the keys did reach the window; its dialog is closed again at once.
+        whenShown<frmLogin>([](frmLogin* d) { d->close(); });
+        keys({ "F1" });
+        QTRY_COMPARE_WITH_TIMEOUT(login.size(), 1, 20000);
+        QCOMPARE(triggered.size(), 0);
+        QVERIFY(!Forms::existing<frmLogoff>());
     }
 };
 

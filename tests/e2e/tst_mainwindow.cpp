@@ -9,6 +9,7 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +70,38 @@ private slots:
         auto* view = m_main->findChild<QWebEngineView*>(QStringLiteral("browser"));
         QVERIFY(view);
         QVERIFY(view->page()->profile()->isOffTheRecord());
+    }
+
+    // A page that logs its own address would print the password: its console stays off the
+    // terminal unless the user turns the category on.
+    void pageConsoleIsSilentUnlessAskedFor()
+    {
+        static QStringList seen;
+        seen.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { seen << text; });
+        auto* view = m_main->findChild<QWebEngineView*>(QStringLiteral("browser"));
+        const auto log = [view](const char* text) {
+            view->page()->runJavaScript(
+                QStringLiteral("console.log('%1')").arg(QLatin1String(text)));
+        };
+        const auto logged = [](const char* text) {
+            return !seen.filter(QLatin1String(text)).isEmpty();
+        };
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->setHtml(QStringLiteral("<p>console</p>"));
+        QVERIFY(loaded.wait(20000));
+        view->page()->runJavaScript(
+            QStringLiteral("console.log('pass=wonderland'); document.title = 'logged'"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("logged"), 20000);
+        QTest::qWait(200);
+        QLoggingCategory::setFilterRules(QStringLiteral("rungsmith.page.console.info=true"));
+        log("asked-for");
+        QTRY_VERIFY_WITH_TIMEOUT(logged("asked-for"), 20000);
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+        QVERIFY(!logged("pass=wonderland"));
+        QVERIFY(seen.filter(QLatin1String("js:")).isEmpty());
     }
 
     void newWindowRequestsOpenInTheSameView()

@@ -157,8 +157,10 @@ private slots:
             { d.MainSite, d.CgiSite, d.TourneySite, d.SearchSite, d.MakerSite, d.MakerHelpSite }) {
             QVERIFY2(QUrl(base).host().endsWith(QLatin1String(".example")), qPrintable(base));
             QCOMPARE(Sites::normalisedBase(base), base);
+            QCOMPARE(QUrl(base).scheme(), QStringLiteral("http"));
+            // Only the search site names a port.
+            QCOMPARE(QUrl(base).port(), base == d.SearchSite ? 81 : -1);
         }
-        QCOMPARE(QUrl(d.SearchSite).port(), 81);
     }
 };
 

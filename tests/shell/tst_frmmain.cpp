@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -290,6 +291,22 @@ private slots:
         QCOMPARE(Forms::loaded(), QList<Form*>());
         QVERIFY(!Forms::existing<FirstForm>());
         QCOMPARE(storedGeometry().first(), QStringLiteral("1000"));
+    }
+
+    // Run last: the module is looked for once per run.
+    void zz_aMissingWebModuleIsSaidNotFatal()
+    {
+        QTemporaryDir empty;
+        BrowserView::setFactory(nullptr);
+        BrowserView::setModuleSearchPath({ empty.path() });
+        QWidget parent;
+        const std::unique_ptr<BrowserView> view = BrowserView::create(&parent);
+        auto* label = qobject_cast<QLabel*>(view->widget());
+        QVERIFY(label);
+        QVERIFY2(label->text().contains(QLatin1String("librungsmith_web.so")),
+            qPrintable(label->text()));
+        view->Navigate(QStringLiteral("http://127.0.0.1:1/"));
+        FakeBrowserView::install(&m_log);
     }
 };
 

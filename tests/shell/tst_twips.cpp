@@ -29,6 +29,64 @@ private slots:
         QCOMPARE(Twips::parse(text, 777.f), expected);
     }
 
+    void formatReadsBackExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("whole") << "6500"
+                               << "6500";
+        QTest::newRow("a hand-edited tenth") << "0.1"
+                                             << "0.1";
+        QTest::newRow("a pixel's worth") << "1005"
+                                         << "1005";
+        QTest::newRow("fraction") << "1234.5"
+                                  << "1234.5";
+        QTest::newRow("huge, never an exponent") << "32000000000"
+                                                 << "32000000000";
+        QTest::newRow("tiny, never an exponent") << "0.000001"
+                                                 << "0.000001";
+        QTest::newRow("negative") << "-3000.25"
+                                  << "-3000.25";
+    }
+
+    void formatReadsBackExactly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        const float value = Twips::parse(stored, 0);
+        QCOMPARE(Twips::format(value), written);
+        QCOMPARE(Twips::parse(Twips::format(value), 1), value);
+    }
+
+    void huge_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("32000000000") << "32000000000" << int(Twips::MaxPixels);
+        QTest::newRow("-32000000000") << "-32000000000" << -int(Twips::MaxPixels);
+        QTest::newRow("largest float") << "3.4e38" << int(Twips::MaxPixels);
+        QTest::newRow("one million") << "1000000" << 66667;
+    }
+
+    // Converting must clamp, never overflow; the rescue then fits the window on the screen.
+    void huge()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, pixels);
+        const float twips = Twips::parse(stored, 0);
+        QCOMPARE(Twips::toPixels(twips), pixels);
+        Twips::WindowRect r;
+        r.left = r.top = r.width = r.height = twips;
+        const QRect primary(0, 0, 1280, 1024);
+        const QRect rescued = Twips::rescue(r.toPixels(), { primary }, primary);
+        QVERIFY2(primary.contains(rescued) || rescued.width() <= 0 || rescued.height() <= 0,
+            qPrintable(QStringLiteral("%1,%2 %3x%4")
+                           .arg(rescued.x())
+                           .arg(rescued.y())
+                           .arg(rescued.width())
+                           .arg(rescued.height())));
+    }
+
     void defaultsInPixels() { QCOMPARE(Twips::WindowRect().toPixels(), QRect(67, 67, 433, 433)); }
 
     void savedFrom_data()
@@ -64,6 +122,10 @@ private slots:
         QTest::newRow("a sliver left") << QRect(-395, 100, 400, 300) << QRect(67, 67, 400, 300);
         QTest::newRow("too big for the offset")
             << QRect(9000, 0, 1280, 1000) << QRect(0, 0, 1280, 1000);
+        QTest::newRow("wider than every screen")
+            << QRect(0, 0, 66667, 300) << QRect(0, 0, 1280, 300);
+        QTest::newRow("taller than every screen, off screen")
+            << QRect(5000, 5000, 400, 9999) << QRect(67, 0, 400, 1024);
     }
 
     void rescue()

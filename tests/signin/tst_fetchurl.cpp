@@ -1,20 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "LeagueFixture.h"
+#include "RawHttpServer.h"
 
+#include "SignInScript.h"
 #include "ladder/PageAddresses.h"
+#include "signin/LoginReply.h"
 #include "signin/Module2.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 #include <QTimer>
 
 using league::LoginMode;
+using LoginReply::Verdict;
+using Then = RawHttpServer::Then;
 Q_DECLARE_METATYPE(league::LoginMode)
+Q_DECLARE_METATYPE(LoginReply::Verdict)
+Q_DECLARE_METATYPE(RawHttpServer::Then)
 
 namespace {
 QString signIn()
 {
     return LoginUrl(QStringLiteral("demo"), QStringLiteral("alice"), QStringLiteral("wonderland"));
+}
+
+const QByteArray CorrectBody = "<HTML><BODY><center><br><h1>Logged in</h1></center></BODY></HTML>";
+
+QByteArray http(const QByteArray& head, const QByteArray& body)
+{
+    return head + "\r\n\r\n" + body;
+}
+
+Verdict verdictOf(const QString& address)
+{
+    return LoginReply::verdictOfKey(Module2::FetchLoginReply(address).key);
 }
 } // namespace
 
@@ -30,47 +50,181 @@ private slots:
     void init()
     {
         m_league.league.setLoginMode(LoginMode::Normal);
+        m_league.league.setHugeBytes(league::DemoLeague::kDefaultHugeBytes);
         Module2::setSilenceTimeoutMs(Module2::DefaultSilenceTimeoutMs);
     }
 
-    void wholeBodies_data()
+    void streamsBodiesByteForByte_data()
     {
         QTest::addColumn<LoginMode>("mode");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("64 MB, byte for byte")
-            << LoginMode::Huge << QByteArray::fromStdString(league::DemoLeague::hugeBody());
+        QTest::newRow("64 MB") << LoginMode::Huge
+                               << QByteArray::fromStdString(league::DemoLeague::hugeBody());
         QTest::newRow("a character across a chunk boundary")
             << LoginMode::Utf8AcrossChunk
             << QByteArray::fromStdString(league::DemoLeague::utf8AcrossChunkBody());
     }
 
-    void wholeBodies()
+    void streamsBodiesByteForByte()
     {
         QFETCH(LoginMode, mode);
         QFETCH(QByteArray, expected);
         m_league.league.setLoginMode(mode);
-        const QString body = FetchUrl(signIn());
-        QCOMPARE(body.size(), QString::fromUtf8(expected).size());
-        QVERIFY(body == QString::fromUtf8(expected));
-        QVERIFY(!body.contains(QChar::ReplacementCharacter));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        qint64 largest = 0;
+        QVERIFY(Module2::FetchStream(signIn(), nullptr, [&](QByteArrayView chunk) {
+            largest = std::max<qint64>(largest, chunk.size());
+            hash.addData(chunk);
+            size += chunk.size();
+            return true;
+        }));
+        QCOMPARE(size, expected.size());
+        QVERIFY(largest <= Module2::ChunkSize);
+        QCOMPARE(hash.result(), QCryptographicHash::hash(expected, QCryptographicHash::Sha256));
     }
 
-    void normalReplyAndErrorPages_data()
+    void pageTextIsBoundedAndWhole()
+    {
+        m_league.league.setLoginMode(LoginMode::Utf8AcrossChunk);
+        const QString whole = FetchUrl(signIn());
+        QCOMPARE(whole, QString::fromUtf8(league::DemoLeague::utf8AcrossChunkBody()));
+        // Cut inside "é": the text ends before it rather than with a replacement character.
+        const QString cut = FetchUrl(signIn(), nullptr, league::SignInScript::kSplitCharOffset + 1);
+        QCOMPARE(cut, whole.left(league::SignInScript::kSplitCharOffset));
+        m_league.league.setLoginMode(LoginMode::Huge);
+        const Module2::LoginCheck check = Module2::FetchLoginReply(signIn());
+        QCOMPARE(check.page.toUtf8().size(), Module2::PageLimitBytes);
+        QCOMPARE(LoginReply::verdictOfKey(check.key), Verdict::Correct);
+    }
+
+    void leagueVerdicts_data()
     {
         QTest::addColumn<LoginMode>("mode");
-        QTest::newRow("normal") << LoginMode::Normal;
-        QTest::newRow("an HTTP 500 page is returned like any other") << LoginMode::Http500Correct;
-        QTest::newRow("a reply that drips") << LoginMode::Drip;
+        QTest::addColumn<Verdict>("verdict");
+        QTest::newRow("normal") << LoginMode::Normal << Verdict::Correct;
+        QTest::newRow("HTTP 500 is read like any page")
+            << LoginMode::Http500Correct << Verdict::Correct;
+        QTest::newRow("a reply that drips") << LoginMode::Drip << Verdict::Correct;
+        QTest::newRow("no <BODY") << LoginMode::NoBodyTag << Verdict::Correct;
+        QTest::newRow("invalid UTF-8") << LoginMode::InvalidUtf8 << Verdict::Correct;
+        QTest::newRow("no </ after the key") << LoginMode::NoCloseAfterKey << Verdict::Incorrect;
+        QTest::newRow("reset before the key") << LoginMode::Reset << Verdict::Stalled;
     }
 
-    void normalReplyAndErrorPages()
+    void leagueVerdicts()
     {
         QFETCH(LoginMode, mode);
+        QFETCH(Verdict, verdict);
         m_league.league.setLoginMode(mode);
         m_league.league.setDelayMs(5);
-        const QString body = FetchUrl(signIn());
-        QVERIFY2(body.contains(QLatin1String("<br><h1>L")), qPrintable(body.left(200)));
-        QVERIFY(body.contains(QLatin1String("</")));
+        QCOMPARE(verdictOf(signIn()), verdict);
+    }
+
+    void markersAfterHugeFiller()
+    {
+        m_league.league.setLoginMode(LoginMode::HugeTail);
+        m_league.league.setHugeBytes(200 * 1024 * 1024);
+        QCOMPARE(verdictOf(signIn()), Verdict::Correct);
+    }
+
+    // Each row is a reply no honest league sends; none may crash, hang or allocate what it
+    // announces.
+    void hostileReplies_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<Verdict>("verdict");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/html";
+        QTest::newRow("Content-Length far too large")
+            << http(ok + "\r\nContent-Length: 200000000000", CorrectBody) << Then::Close
+            << Verdict::Correct;
+        QTest::newRow("Content-Length too small cuts the close off")
+            << http(ok + "\r\nContent-Length: 20", CorrectBody) << Then::Close
+            << Verdict::Incorrect;
+        QTest::newRow("negative Content-Length")
+            << http(ok + "\r\nContent-Length: -5", CorrectBody) << Then::Close << Verdict::Correct;
+        QTest::newRow("a body that never ends")
+            << http(ok, CorrectBody) << Then::Endless << Verdict::Correct;
+        QTest::newRow("chunked") << http(ok + "\r\nTransfer-Encoding: chunked",
+            QByteArray::number(CorrectBody.size(), 16) + "\r\n" + CorrectBody + "\r\n0\r\n\r\n")
+                                 << Then::Close << Verdict::Correct;
+        QTest::newRow("reset in the middle of the body, before the close")
+            << http(ok + "\r\nContent-Length: 1000", CorrectBody.left(30)) << Then::Reset
+            << Verdict::Incorrect;
+        QTest::newRow("only r>") << http(ok + "\r\nContent-Length: 2", "r>") << Then::Close
+                                 << Verdict::Incorrect;
+        QTest::newRow("empty 200")
+            << http(ok + "\r\nContent-Length: 0", "") << Then::Close << Verdict::Stalled;
+        QTest::newRow("garbage instead of HTTP")
+            << QByteArray("\x00\xff r> </", 8) << Then::Close << Verdict::Stalled;
+    }
+
+    void hostileReplies()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(Then, then);
+        QFETCH(Verdict, verdict);
+        RawHttpServer server;
+        server.answer = answer;
+        server.then = then;
+        QVERIFY(server.listen());
+        Module2::setSilenceTimeoutMs(5000);
+        QCOMPARE(verdictOf(server.base() + QStringLiteral("/login.php")), verdict);
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::newRow("a loop gives up with nothing read") << true << Verdict::Stalled;
+        QTest::newRow("another host answers") << false << Verdict::Correct;
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, loop);
+        QFETCH(Verdict, verdict);
+        RawHttpServer other;
+        other.answer
+            = http("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(CorrectBody.size()),
+                CorrectBody);
+        QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+        RawHttpServer first;
+        QVERIFY(first.listen());
+        const QString target = loop ? first.base() : other.base();
+        first.answer = "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: " + target.toUtf8()
+            + "/login.php\r\n\r\n";
+        QCOMPARE(verdictOf(first.base() + QStringLiteral("/login.php")), verdict);
+    }
+
+    void namesNoAgent()
+    {
+        RawHttpServer server;
+        server.answer = http("HTTP/1.1 200 OK\r\nContent-Length: 0", "");
+        QVERIFY(server.listen());
+        Module2::FetchLoginReply(server.base() + QStringLiteral("/login.php"));
+        const QByteArray request = server.lastRequest.toLower();
+        QVERIFY2(!request.contains("mozilla"), request.constData());
+        const qsizetype agent = request.indexOf("user-agent:");
+        if (agent >= 0)
+            QCOMPARE(request.mid(agent, request.indexOf("\r\n", agent) - agent).trimmed(),
+                QByteArray("user-agent:"));
+    }
+
+    void stopsOnceTheKeyIsSettled()
+    {
+        m_league.league.setLoginMode(LoginMode::Huge);
+        m_league.league.setHugeBytes(256 * 1024 * 1024);
+        qint64 read = 0;
+        LoginReply::Scanner scanner;
+        Module2::FetchStream(signIn(), nullptr, [&](QByteArrayView chunk) {
+            read += chunk.size();
+            scanner.feed(chunk);
+            return !scanner.settled();
+        });
+        QCOMPARE(LoginReply::verdictOfKey(scanner.key()), Verdict::Correct);
+        QVERIFY2(read < 16 * 1024 * 1024, qPrintable(QString::number(read)));
     }
 
     void refusedIsEmpty()
@@ -81,21 +235,13 @@ private slots:
             = QString::fromStdString(stopped.site(league::Role::Main)) + QStringLiteral("/");
         stopped.stop();
         QCOMPARE(FetchUrl(address), QString());
-    }
-
-    void cutShortKeepsWhatArrived_data()
-    {
-        QTest::addColumn<LoginMode>("mode");
-        QTest::newRow("silence past the time-out") << LoginMode::Silent;
-        QTest::newRow("connection reset mid-body") << LoginMode::Reset;
+        QCOMPARE(verdictOf(address), Verdict::Stalled);
     }
 
     void cutShortKeepsWhatArrived()
     {
-        QFETCH(LoginMode, mode);
-        m_league.league.setLoginMode(LoginMode::Normal);
         const QString whole = FetchUrl(signIn());
-        m_league.league.setLoginMode(mode);
+        m_league.league.setLoginMode(LoginMode::Silent);
         m_league.league.setDelayMs(60000);
         Module2::setSilenceTimeoutMs(1000);
         const QString part = FetchUrl(signIn());
@@ -110,7 +256,9 @@ private slots:
         m_league.league.setDelayMs(60000);
         auto* owner = new QObject;
         QTimer::singleShot(50, owner, [owner] { owner->deleteLater(); });
-        QCOMPARE(FetchUrl(signIn(), owner), QString());
+        const Module2::LoginCheck check = Module2::FetchLoginReply(signIn(), owner);
+        QVERIFY(check.page.isNull());
+        QVERIFY(check.key.isNull());
     }
 };
 

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
+#include "FakeBrowserView.h"
+
+#include "shell/AppState.h"
 #include "shell/Forms.h"
+#include "shell/frmMain.h"
 #include "signin/CredentialFiles.h"
+#include "signin/PasswordStore.h"
 #include "signin/frmLogin.h"
 
 #include <QCheckBox>
@@ -12,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace CredentialFiles;
 
@@ -64,6 +71,7 @@ private slots:
 
     void cleanup()
     {
+        PasswordStore::setBackend({});
         if (frmLogin* d = Forms::existing<frmLogin>())
             Forms::unload(d);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -169,6 +177,115 @@ private slots:
         type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"),
             true);
         QCOMPARE(boxes(start()), (QStringList { "", "", "", "unticked" }));
+    }
+
+    // The password is remembered wherever the last save put it: an older one left in the store
+    // while it did not answer must not come back.
+    void lastSavedPasswordWinsWhereverItLives()
+    {
+        QString stored;
+        bool answering = true;
+        PasswordStore::setBackend({ [&](const QString& pass) {
+                                       if (answering)
+                                           stored = pass;
+                                       return answering;
+                                   },
+            [&]() -> std::optional<QString> {
+                if (!answering)
+                    return std::nullopt;
+                return stored;
+            } });
+        frmLogin* d = start();
+        type(
+            d, QStringLiteral("alice"), QStringLiteral("old secret"), QStringLiteral("demo"), true);
+        d = start();
+        QCOMPARE(stored, QStringLiteral("old secret"));
+        QCOMPARE(contents(LoadPass), QByteArray());
+        // This run ends while no store answers; the next one starts with it answering.
+        answering = false;
+        type(d, QStringLiteral("alice"), QString(), QStringLiteral("demo"), true);
+        Forms::unload(d);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(stored, QStringLiteral("old secret"));
+        answering = true;
+        d = Forms::get<frmLogin>();
+        QCOMPARE(boxes(d), (QStringList { "alice", "", "demo", "ticked" }));
+        // And back the other way: a password saved to the store wins over the file's old one.
+        type(d, QStringLiteral("alice"), QStringLiteral("new"), QStringLiteral("demo"), true);
+        QCOMPARE(boxes(start()), (QStringList { "alice", "new", "demo", "ticked" }));
+        QCOMPARE(contents(LoadPass), QByteArray());
+    }
+
+    void everyWriteLeavesTheFilesPrivate()
+    {
+        start();
+        QVERIFY(QFile::setPermissions(folder(), QFileDevice::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(path(LoadPass), QFileDevice::Permissions(0x6644)));
+        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"),
+            true);
+        start();
+        QCOMPARE(contents(LoadPass), QByteArray("wonderland"));
+        struct stat info
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(folder()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        for (const QString& file : { SaveCheck, LoadName, LoadPass, LoadLadder }) {
+            QCOMPARE(::stat(QFile::encodeName(path(file)).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        }
+    }
+
+    // Only regular files are read or written: a FIFO would block the program before any window.
+    void aFifoCountsAsAbsent()
+    {
+        QVERIFY(QDir().mkpath(folder()));
+        write(SaveCheck, "true");
+        write(LoadLadder, "demo");
+        QCOMPARE(::mkfifo(QFile::encodeName(path(LoadName)).constData(), 0600), 0);
+        QVERIFY(!SaveTextToFile(path(LoadName), QStringLiteral("x"), true));
+        QCOMPARE(boxes(start()), (QStringList { "", "", "demo", "ticked" }));
+    }
+
+    void anOversizedFileIsReadOnlyInPart()
+    {
+        QVERIFY(QDir().mkpath(folder()));
+        write(SaveCheck, "true");
+        write(LoadName, QByteArray(8 * 1024 * 1024, 'a'));
+        QCOMPARE(start()->txtName->text().size(), MaxValueBytes);
+    }
+
+    // Login As loads the dialog afresh, which may wait on the store; File, Exit during that wait
+    // must neither crash nor wipe the remembered sign-in with the still empty boxes.
+    void exitWhileLoginAsWaitsOnTheStore()
+    {
+        QStringList log;
+        FakeBrowserView::install(&log);
+        type(start(), QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"),
+            true);
+        cleanup();
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        AppState::LadderName = QStringLiteral("alice");
+        main->show();
+        bool closed = false;
+        PasswordStore::setBackend({ [](const QString&) { return true; },
+            [&]() -> std::optional<QString> {
+                QEventLoop wait;
+                QTimer::singleShot(20, main, [&] {
+                    main->menuEntry(QStringLiteral("mnuFileExit"))->trigger();
+                    closed = true;
+                });
+                QTimer::singleShot(300, &wait, &QEventLoop::quit);
+                wait.exec();
+                return QStringLiteral("wonderland");
+            } });
+        main->menuEntry(QStringLiteral("login"))->trigger();
+        QVERIFY(closed);
+        QCOMPARE(contents(LoadName), QByteArray("alice"));
+        QCOMPARE(contents(SaveCheck), QByteArray("true"));
+        closeEverything(main.data());
+        AppState::reset();
+        BrowserView::setFactory(nullptr);
     }
 };
 

@@ -9,11 +9,13 @@
 #include "shell/AppState.h"
 #include "shell/MsgBox.h"
 #include "shell/frmMain.h"
+#include "signin/CredentialFiles.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogoff.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -275,6 +277,59 @@ private slots:
         m_main->menuEntry(QStringLiteral("logoff"))->trigger();
         QCOMPARE(AppState::LadderName, QStringLiteral("alice"));
         QCOMPARE(menus(), (QStringList { "login off", "logoff on" }));
+    }
+
+    // Timer2 ends a correct sign-in two seconds after the verdict, once: the title page is asked
+    // for at its tick, not before.
+    void correctVerdictArmsTheTwoSecondTimer()
+    {
+        QStringList atVerdict;
+        startUp([&](frmLogin* d) {
+            QCOMPARE(d->Timer1->interval(), 10);
+            QCOMPARE(d->Timer2->interval(), 2000);
+            QVERIFY(d->Timer1->isSingleShot() && d->Timer2->isSingleShot());
+            QVERIFY(!d->Timer1->isActive() && !d->Timer2->isActive());
+            type(d, "alice", "wonderland", "demo");
+            d->cmdOK->click();
+            atVerdict << d->lblLogin->text() << (d->Timer2->isActive() ? "armed" : "idle")
+                      << QString::number(m_log.size());
+        });
+        QCOMPARE(atVerdict, (QStringList { "Password Correct... Initializing...", "armed", "0" }));
+        QCOMPARE(m_log.size(), 1);
+    }
+
+    // Closing the main window unloads the hidden login dialog, whose unload stores its boxes.
+    void closingTheMainWindowStoresTheHiddenDialog()
+    {
+        startUp([](frmLogin* d) {
+            type(d, "alice", "wonderland", "demo", true);
+            d->cmdOK->click();
+        });
+        frmLogin* hidden = Forms::existing<frmLogin>();
+        QVERIFY(hidden && !hidden->isVisible());
+        hidden->txtName->setText(QStringLiteral("carol"));
+        m_main->close();
+        QFile name(CredentialFiles::path(CredentialFiles::LoadName));
+        QVERIFY(name.open(QIODevice::ReadOnly));
+        QCOMPARE(name.readAll(), QByteArray("carol"));
+    }
+
+    // The remembered sign-in is what was typed, right or wrong.
+    void aRememberedWrongPasswordComesBack()
+    {
+        startUp([](frmLogin* d) {
+            type(d, "alice", "not it", "demo", true);
+            d->cmdOK->click();
+            QCOMPARE(d->lblLogin->text(), QStringLiteral("Password InCorrect"));
+            d->close();
+        });
+        closeEverything(m_main.data());
+        QStringList boxes;
+        startUp([&](frmLogin* d) {
+            boxes << d->txtName->text() << d->txtPass->text() << d->txtLadder->text();
+            d->close();
+        });
+        QCOMPARE(boxes, (QStringList { "alice", "not it", "demo" }));
     }
 };
 

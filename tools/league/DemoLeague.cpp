@@ -242,12 +242,13 @@ void DemoLeague::answerSignIn(const RequestTarget& target, httplib::Response& re
             });
         return;
     }
-    if (mode == LoginMode::Huge) {
+    if (mode == LoginMode::Huge || mode == LoginMode::HugeTail) {
         const std::size_t bytes = m_hugeBytes;
-        response.set_content_provider(SignInScript::hugeSize(bytes), kHtml,
-            [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::string slice
-                    = SignInScript::hugeSlice(bytes, offset, std::min(length, kProviderPiece));
+        const bool keyLast = mode == LoginMode::HugeTail;
+        response.set_content_provider(SignInScript::hugeSize(bytes, keyLast), kHtml,
+            [bytes, keyLast](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::string slice = SignInScript::hugeSlice(
+                    bytes, offset, std::min(length, kProviderPiece), keyLast);
                 return sink.write(slice.data(), slice.size());
             });
         return;

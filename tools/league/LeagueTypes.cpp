@@ -10,7 +10,7 @@
 namespace league {
 
 namespace {
-constexpr std::array<LoginMode, 12> kLoginModes = {
+constexpr std::array<LoginMode, 13> kLoginModes = {
     LoginMode::Normal,
     LoginMode::Slow,
     LoginMode::Drip,
@@ -21,6 +21,7 @@ constexpr std::array<LoginMode, 12> kLoginModes = {
     LoginMode::NoCloseAfterKey,
     LoginMode::Http500Correct,
     LoginMode::Huge,
+    LoginMode::HugeTail,
     LoginMode::InvalidUtf8,
     LoginMode::Utf8AcrossChunk,
 };
@@ -75,6 +76,8 @@ const char* loginModeName(LoginMode mode)
         return "Http500Correct";
     case LoginMode::Huge:
         return "Huge";
+    case LoginMode::HugeTail:
+        return "HugeTail";
     case LoginMode::InvalidUtf8:
         return "InvalidUtf8";
     case LoginMode::Utf8AcrossChunk:

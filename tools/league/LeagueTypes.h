@@ -47,6 +47,7 @@ enum class LoginMode
     NoCloseAfterKey,
     Http500Correct,
     Huge,
+    HugeTail,
     InvalidUtf8,
     Utf8AcrossChunk
 };

@@ -30,6 +30,8 @@ const std::string kWelcome = "Welcome back to the ladder. ";
 
 const std::string kHugeOpening = kHead + "<center><br><h1>Logged in</h1>\n<!--\n";
 const std::string kHugeClosing = "\n-->\n" + kTail;
+const std::string kTailOpening = kHead + "<!--\n";
+const std::string kTailClosing = "\n-->\n<center><br><h1>Logged in</h1>\n" + kTail;
 const std::string kHugePattern
     = "The quick brown fox jumps over the lazy dog 0123456789 padding.\n";
 
@@ -102,6 +104,8 @@ std::string SignInScript::fixedAnswer(LoginMode mode, std::size_t hugeBytes)
         return kHead + "<center><br><h1>Logged in\n<p>" + kWelcome + "\n";
     case LoginMode::Huge:
         return hugeSlice(hugeBytes, 0, hugeSize(hugeBytes));
+    case LoginMode::HugeTail:
+        return hugeSlice(hugeBytes, 0, hugeSize(hugeBytes, true), true);
     case LoginMode::InvalidUtf8:
         // A lone 0xFF 0xFE, a stray continuation byte, an encoded surrogate and a cut-off sequence.
         return "<HTML><HEAD><TITLE>Ladder Login \xFF\xFE</TITLE></HEAD>\n"
@@ -114,32 +118,37 @@ std::string SignInScript::fixedAnswer(LoginMode mode, std::size_t hugeBytes)
     return {};
 }
 
-std::size_t SignInScript::hugeSize(std::size_t bytes)
+std::size_t SignInScript::hugeSize(std::size_t bytes, bool keyLast)
 {
-    return std::max(bytes, kHugeOpening.size() + kHugeClosing.size());
+    return std::max(bytes,
+        keyLast ? kTailOpening.size() + kTailClosing.size()
+                : kHugeOpening.size() + kHugeClosing.size());
 }
 
-std::string SignInScript::hugeSlice(std::size_t bytes, std::size_t offset, std::size_t length)
+std::string SignInScript::hugeSlice(
+    std::size_t bytes, std::size_t offset, std::size_t length, bool keyLast)
 {
-    const std::size_t total = hugeSize(bytes);
-    const std::size_t paddingEnd = total - kHugeClosing.size();
+    const std::string& opening = keyLast ? kTailOpening : kHugeOpening;
+    const std::string& closing = keyLast ? kTailClosing : kHugeClosing;
+    const std::size_t total = hugeSize(bytes, keyLast);
+    const std::size_t paddingEnd = total - closing.size();
     const std::size_t end = std::min(total, offset + std::min(length, total));
     std::string slice;
     slice.reserve(end > offset ? end - offset : 0);
     for (std::size_t at = offset; at < end;) {
-        if (at < kHugeOpening.size()) {
-            const std::size_t n = std::min(end, kHugeOpening.size()) - at;
-            slice.append(kHugeOpening, at, n);
+        if (at < opening.size()) {
+            const std::size_t n = std::min(end, opening.size()) - at;
+            slice.append(opening, at, n);
             at += n;
         } else if (at < paddingEnd) {
-            const std::size_t inPattern = (at - kHugeOpening.size()) % kHugePattern.size();
+            const std::size_t inPattern = (at - opening.size()) % kHugePattern.size();
             const std::size_t n
                 = std::min({ end, paddingEnd, at + kHugePattern.size() - inPattern }) - at;
             slice.append(kHugePattern, inPattern, n);
             at += n;
         } else {
             const std::size_t n = end - at;
-            slice.append(kHugeClosing, at - paddingEnd, n);
+            slice.append(closing, at - paddingEnd, n);
             at += n;
         }
     }

@@ -96,7 +96,8 @@ int main(int argc, char* argv[])
     parser.addOption({ loginModeOption,
         QStringLiteral(
             "How the sign-in script answers: Normal, Slow, Drip, Silent, Reset, NoBodyTag, "
-            "LowerCaseBody, NoCloseAfterKey, Http500Correct, Huge, InvalidUtf8, Utf8AcrossChunk."),
+            "LowerCaseBody, NoCloseAfterKey, Http500Correct, Huge, HugeTail, InvalidUtf8, "
+            "Utf8AcrossChunk."),
         QStringLiteral("NAME"), QStringLiteral("Normal") });
     parser.addOption({ delayOption, QStringLiteral("Delay of the Slow, Drip and Silent answers."),
         QStringLiteral("MS") });
