@@ -20,12 +20,13 @@ public:
     virtual void Stop() = 0;
     virtual void Refresh() = 0;
 
-    // What the browser window asks besides; the main window never reads them back.
-    virtual void GoBack() = 0;
-    virtual void GoForward() = 0;
-    virtual QString LocationName() const = 0;
-    virtual QString LocationURL() const = 0;
-    virtual bool Busy() const = 0;
+    // What the browser window asks besides; the main window never reads them back. A view that
+    // shows no pages keeps these: no history, no page, never busy.
+    virtual void GoBack() { }
+    virtual void GoForward() { }
+    virtual QString LocationName() const { return {}; }
+    virtual QString LocationURL() const { return {}; }
+    virtual bool Busy() const { return false; }
 
     // Raised by the view, on the user-interface thread. NavigateComplete2: a new address has
     // been committed. DownloadComplete: a load has ended, whether it succeeded or not.
