@@ -9,6 +9,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils libxcb1-dev
   dbus-daemon gnome-keyring libsecret-1-0
   fonts-dejavu-core curl
+  hardinfo
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,37 @@ public:
     virtual void Navigate(const QString& address) = 0;
     virtual void Stop() = 0;
     virtual void Refresh() = 0;
+
+    // What the browser window asks besides; the main window never reads them back. A view that
+    // shows no pages keeps these: no history, no page, never busy.
+    virtual void GoBack() { }
+    virtual void GoForward() { }
+    virtual QString LocationName() const { return {}; }
+    virtual QString LocationURL() const { return {}; }
+    virtual bool Busy() const { return false; }
+
+    // Raised by the view, on the user-interface thread. NavigateComplete2: a new address has
+    // been committed. DownloadComplete: a load has ended, whether it succeeded or not.
+    std::function<void()> NavigateComplete2;
+    std::function<void()> DownloadComplete;
+
+    // A file the page offers for saving. The window answers with the path to save it to, or an
+    // empty text to refuse; a view with no answer refuses every file.
+    struct Download
+    {
+        enum class State
+        {
+            Running,
+            Finished,
+            Failed
+        };
+        QString path;
+        qint64 received = 0;
+        qint64 total = -1;
+        State state = State::Running;
+    };
+    std::function<QString(const QString& suggestedName)> DownloadRequested;
+    std::function<void(const Download&)> DownloadProgress;
 
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.

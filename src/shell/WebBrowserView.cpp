@@ -3,8 +3,11 @@
 #include "WebBrowserView.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -50,6 +53,73 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     : m_view(new QWebEngineView(parent))
 {
     m_view->setPage(new SameViewPage(profile(), m_view));
+    QWebEnginePage* page = m_view->page();
+    // The page has no signal for a committed address; each of these may follow one.
+    QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
+        // A place in the same page is reached without a load of its own.
+        if (url.hasFragment()
+            && url.adjusted(QUrl::RemoveFragment) == m_committed.url.adjusted(QUrl::RemoveFragment))
+            m_requested = false;
+        noticeCommit();
+    });
+    QObject::connect(page, &QWebEnginePage::titleChanged, m_view, [this] { noticeCommit(); });
+    QObject::connect(page, &QWebEnginePage::loadProgress, m_view, [this] { noticeCommit(); });
+    QObject::connect(page, &QWebEnginePage::loadStarted, m_view, [this] {
+        m_loading = true;
+        m_requested = false;
+    });
+    QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this] {
+        m_loading = false;
+        m_requested = false;
+        noticeCommit();
+        if (DownloadComplete)
+            DownloadComplete();
+    });
+    // The profile is shared, so each view takes only the downloads of its own page.
+    QObject::connect(profile(), &QWebEngineProfile::downloadRequested, m_view,
+        [this](QWebEngineDownloadRequest* download) { offerDownload(download); });
+}
+
+void WebBrowserView::noticeCommit()
+{
+    const QWebEngineHistory* history = m_view->history();
+    const QWebEngineHistoryItem item = history->currentItem();
+    // Going back, the history points at the pending entry before the view's address moves.
+    if (!item.isValid() || item.url() != m_view->url())
+        return;
+    const Entry entry { history->currentItemIndex(), item.url(), item.lastVisited() };
+    if (entry.index == m_committed.index && entry.url == m_committed.url
+        && entry.visited == m_committed.visited)
+        return;
+    m_committed = entry;
+    if (NavigateComplete2)
+        NavigateComplete2();
+}
+
+void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
+{
+    if (download->page() != m_view->page() || !DownloadRequested
+        || download->state() != QWebEngineDownloadRequest::DownloadRequested)
+        return;
+    const QString path = DownloadRequested(download->downloadFileName());
+    if (path.isEmpty())
+        return;
+    const QFileInfo target(path);
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    const auto report = [this, download, path] {
+        if (!DownloadProgress)
+            return;
+        Download progress { path, download->receivedBytes(), download->totalBytes() };
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            progress.state = Download::State::Finished;
+        else if (download->isFinished())
+            progress.state = Download::State::Failed;
+        DownloadProgress(progress);
+    };
+    QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, m_view, report);
+    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, m_view, report);
+    download->accept();
 }
 
 WebBrowserView::~WebBrowserView()
@@ -65,15 +135,49 @@ QWidget* WebBrowserView::widget()
 
 void WebBrowserView::Navigate(const QString& address)
 {
-    m_view->setUrl(QUrl(address));
+    // Read as a browser's address box reads it: a bare host name gets its scheme.
+    const QUrl url = QUrl::fromUserInput(address);
+    // Busy from the request on: the engine reports the start of the load only a moment later.
+    m_requested = m_requested || url.isValid();
+    m_view->setUrl(url);
 }
 
 void WebBrowserView::Stop()
 {
+    m_requested = false;
+    m_loading = false;
     m_view->stop();
 }
 
 void WebBrowserView::Refresh()
 {
+    m_requested = m_requested || !m_view->url().isEmpty();
     m_view->reload();
+}
+
+void WebBrowserView::GoBack()
+{
+    m_requested = m_requested || m_view->history()->canGoBack();
+    m_view->back();
+}
+
+void WebBrowserView::GoForward()
+{
+    m_requested = m_requested || m_view->history()->canGoForward();
+    m_view->forward();
+}
+
+QString WebBrowserView::LocationName() const
+{
+    return m_view->title();
+}
+
+QString WebBrowserView::LocationURL() const
+{
+    return m_view->url().toString();
+}
+
+bool WebBrowserView::Busy() const
+{
+    return m_loading || m_requested;
 }

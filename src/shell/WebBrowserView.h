@@ -4,7 +4,9 @@
 
 #include "BrowserView.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QUrl>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -21,10 +23,28 @@ public:
     void Navigate(const QString& address) override;
     void Stop() override;
     void Refresh() override;
+    void GoBack() override;
+    void GoForward() override;
+    QString LocationName() const override;
+    QString LocationURL() const override;
+    bool Busy() const override;
 
     QWebEngineView* view() const { return m_view; }
     static QWebEngineProfile* profile();
 
 private:
+    void noticeCommit();
+    void offerDownload(class QWebEngineDownloadRequest* download);
+
     QPointer<QWebEngineView> m_view;
+    // A load has started; a navigation has been asked for and not yet started or committed.
+    bool m_loading = false;
+    bool m_requested = false;
+    // The history entry last reported as committed: its index, address and time of visit.
+    struct Entry
+    {
+        int index = -1;
+        QUrl url;
+        QDateTime visited;
+    } m_committed;
 };

@@ -7,6 +7,8 @@
 #include "Forms.h"
 #include "MsgBox.h"
 #include "RungsmithIcon.h"
+#include "about/frmAbout.h"
+#include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
@@ -329,6 +331,16 @@ void frmMain::mnuHelpHelp_Click()
     browser()->Navigate(HelpPageUrl());
 }
 
+void frmMain::mnuViewWebBrowser_Click()
+{
+    frmBrowser::Open(MakerHomeUrl());
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout::ShowModal(this);
+}
+
 void frmMain::mnuHelpUpgrade_Click()
 {
     browser()->Navigate(UpgradePageUrl());
@@ -359,10 +371,6 @@ void frmMain::logoff_Click()
 {
     Forms::get<frmLogoff>()->exec();
 }
-
-// Entries whose windows are still to come: they exist and do nothing yet.
-void frmMain::mnuViewWebBrowser_Click() { }
-void frmMain::mnuHelpAbout_Click() { }
 
 void frmMain::how_Click()
 {

@@ -8,14 +8,22 @@
 #include <QWidget>
 #include <functional>
 
-// A browser view that only records what it was asked to do.
+// A browser view that only records what it was asked to do, and raises the events a test asks
+// for.
 class FakeBrowserView : public BrowserView
 {
 public:
     explicit FakeBrowserView(QWidget* parent, QStringList* log)
         : m_widget(new QWidget(parent))
         , m_log(log)
-    { }
+    {
+        latest = this;
+    }
+    ~FakeBrowserView() override
+    {
+        if (latest == this)
+            latest = nullptr;
+    }
     QWidget* widget() override { return m_widget; }
     void Navigate(const QString& address) override
     {
@@ -24,6 +32,31 @@ public:
     }
     void Stop() override { m_log->append(QStringLiteral("Stop")); }
     void Refresh() override { m_log->append(QStringLiteral("Refresh")); }
+    void GoBack() override { m_log->append(QStringLiteral("GoBack")); }
+    void GoForward() override { m_log->append(QStringLiteral("GoForward")); }
+    QString LocationName() const override { return name; }
+    QString LocationURL() const override { return url; }
+    bool Busy() const override { return busy; }
+
+    // The view commits an address, as a page starts to arrive.
+    void commit(const QString& address, const QString& title)
+    {
+        url = address;
+        name = title;
+        if (NavigateComplete2)
+            NavigateComplete2();
+    }
+    // The load ends.
+    void finish()
+    {
+        busy = false;
+        if (DownloadComplete)
+            DownloadComplete();
+    }
+
+    QString name;
+    QString url;
+    bool busy = false;
 
     // Routes every view the windows make into one log.
     static void install(QStringList* log)
@@ -34,6 +67,8 @@ public:
 
     // What else a navigation should note, such as which windows are up at that moment.
     static inline std::function<QString()> probe;
+    // The view made last, while it lives.
+    static inline FakeBrowserView* latest = nullptr;
 
 private:
     QWidget* m_widget;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "about/frmAbout.h"
 #include "ladder/Sites.h"
 #include "ladder/frmChallange.h"
 #include "ladder/frmDaily.h"

@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
+#include "FakeBrowserView.h"
+
+#include "browser/frmBrowser.h"
+#include "ladder/PageAddresses.h"
+#include "ladder/Sites.h"
+#include "shell/AppSettings.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+} // namespace
+
+// The browser window's handlers, driven through a stand-in view.
+class tst_frmBrowser : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_log;
+
+    frmBrowser* open(const QString& start)
+    {
+        frmBrowser::Open(start);
+        return Forms::existing<frmBrowser>();
+    }
+    static FakeBrowserView* view() { return FakeBrowserView::latest; }
+    void setSetting(const QString& key, const QString& value)
+    {
+        QSettings(AppSettings::filePath(), QSettings::IniFormat).setValue(key, value);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeBrowserView::install(&m_log);
+        Sites::setCurrent(Sites::defaults());
+    }
+
+    void init()
+    {
+        AppSettings::setFilePath(
+            m_dir.filePath(QStringLiteral("%1-%2.conf")
+                               .arg(QTest::currentTestFunction(), QTest::currentDataTag())));
+        m_log.clear();
+    }
+
+    void cleanup()
+    {
+        Forms::destroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void openingShowsTheStartAddressAndFollowsTheLoad()
+    {
+        const QString start = QStringLiteral("http://a.example/");
+        frmBrowser* w = open(start);
+        QVERIFY(w->isVisible());
+        QCOMPARE(m_log, QStringList { "Navigate " + start });
+        QCOMPARE(w->cboAddress->currentText(), start);
+        QCOMPARE(items(w->cboAddress), QStringList { start });
+        QCOMPARE(w->windowTitle(), QString());
+        QCOMPARE(w->timTimer->interval(), 5);
+        QVERIFY(w->timTimer->isActive());
+
+        view()->busy = true;
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Working..."));
+        view()->commit(start, QStringLiteral("Page A"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
+        // Still loading: the indicator takes the title back.
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Working..."));
+        view()->finish();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
+        QTRY_VERIFY(!w->timTimer->isActive());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
+    }
+
+    void addressListKeepsEachAddressOnceNewestFirst_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("reached");
+        QTest::addColumn<QStringList>("expected");
+        const QString a = QStringLiteral("http://a.example/");
+        const QString b = QStringLiteral("http://b.example/");
+        QTest::newRow("a revisit moves to the top")
+            << a << QStringList { a, b, a } << QStringList { a, b };
+        QTest::newRow("letter case makes a new entry")
+            << a << QStringList { a, "http://a.example/Page", "http://a.example/page" }
+            << QStringList { "http://a.example/page", "http://a.example/Page", a };
+        QTest::newRow("the start address as typed stays beside the reached one")
+            << "a.example" << QStringList { a } << QStringList { a, "a.example" };
+        QTest::newRow("no start address opens no page")
+            << QString() << QStringList { b } << QStringList { b };
+    }
+
+    void addressListKeepsEachAddressOnceNewestFirst()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, reached);
+        QFETCH(QStringList, expected);
+        frmBrowser* w = open(start);
+        for (const QString& address : reached)
+            view()->commit(address, QStringLiteral("title"));
+        QCOMPARE(items(w->cboAddress), expected);
+        QCOMPARE(w->cboAddress->currentIndex(), 0);
+        QCOMPARE(w->cboAddress->currentText(), reached.last());
+        // Rebuilding the list never navigates.
+        QCOMPARE(m_log, start.isEmpty() ? QStringList() : QStringList { "Navigate " + start });
+    }
+
+    void choosingAnOlderEntryNavigatesOnce()
+    {
+        const QString a = QStringLiteral("http://a.example/");
+        const QString b = QStringLiteral("http://b.example/");
+        frmBrowser* w = open(a);
+        view()->commit(a, QStringLiteral("A"));
+        view()->commit(b, QStringLiteral("B"));
+        m_log.clear();
+        w->timTimer->stop();
+        w->cboAddress->setFocus();
+        QTest::keyClick(w->cboAddress, Qt::Key_Down);
+        QCOMPARE(m_log, QStringList { "Navigate " + a });
+        QVERIFY(w->timTimer->isActive());
+        view()->commit(a, QStringLiteral("A"));
+        QCOMPARE(items(w->cboAddress), (QStringList { a, b }));
+        QCOMPARE(m_log, QStringList { "Navigate " + a });
+    }
+
+    void enterNavigatesToTheTextAsTyped_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("spaces and no scheme are kept") << "http://a.example/"
+                                                       << "  www.example.org/a b  ";
+        QTest::newRow("a listed address navigates once") << "http://a.example/"
+                                                         << "http://a.example/";
+        QTest::newRow("a listed address is not completed") << "http://a.example/abc"
+                                                           << "http://a.example/a";
+        QTest::newRow("a listed address in other letter case is not picked")
+            << "http://a.example/Page"
+            << "http://a.example/page";
+    }
+
+    void enterNavigatesToTheTextAsTyped()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, typed);
+        frmBrowser* w = open(listed);
+        view()->commit(listed, QStringLiteral("listed"));
+        m_log.clear();
+        w->timTimer->stop();
+        QLineEdit* edit = w->cboAddress->lineEdit();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        edit->setFocus();
+        edit->clear();
+        // Typed as the keyboard does it: to the box, which has the focus.
+        QTest::keyClicks(w->cboAddress, typed);
+        QTest::keyClick(w->cboAddress, Qt::Key_Return);
+        QCOMPARE(m_log, QStringList { "Navigate " + typed });
+        QVERIFY(w->timTimer->isActive());
+        // Enter adds nothing: the list grows when the view reports the address it reached.
+        QCOMPARE(items(w->cboAddress), QStringList { listed });
+    }
+
+    void toolbarButtons_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("watching");
+        QTest::newRow("Back") << "Back" << QStringList() << QStringList { "GoBack" } << true;
+        QTest::newRow("Forward") << "Forward" << QStringList() << QStringList { "GoForward" }
+                                 << true;
+        QTest::newRow("Refresh") << "Refresh" << QStringList() << QStringList { "Refresh" } << true;
+        QTest::newRow("Home by default")
+            << "Home" << QStringList() << QStringList { "Navigate " + MakerHomeUrl() } << true;
+        QTest::newRow("Home from the settings")
+            << "Home" << QStringList { "Browser/HomePage", "http://home.example/" }
+            << QStringList { "Navigate http://home.example/" } << true;
+        QTest::newRow("Search from the settings")
+            << "Search" << QStringList { "Browser/SearchPage", "http://find.example/?q=" }
+            << QStringList { "Navigate http://find.example/?q=" } << true;
+        QTest::newRow("Stop") << "Stop" << QStringList() << QStringList { "Stop" } << false;
+    }
+
+    void toolbarButtons()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, log);
+        QFETCH(bool, watching);
+        if (!settings.isEmpty())
+            setSetting(settings.at(0), settings.at(1));
+        frmBrowser* w = open(QString());
+        view()->commit(QStringLiteral("http://a.example/"), QStringLiteral("Page A"));
+        view()->busy = true;
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("Page A"));
+        w->button(key)->trigger();
+        QCOMPARE(m_log, log);
+        QCOMPARE(w->timTimer->isActive(), watching);
+        if (!watching)
+            QCOMPARE(w->windowTitle(), QStringLiteral("Page A"));
+        else
+            QTRY_COMPARE(w->windowTitle(), QStringLiteral("Working..."));
+    }
+
+    void toolbarHasSixButtonsWithIconsAndTips()
+    {
+        frmBrowser* w = open(QString());
+        QStringList keys;
+        const auto actions = w->tbToolBar->actions();
+        for (QAction* a : actions) {
+            keys << a->data().toString();
+            QVERIFY(!a->icon().isNull());
+            QVERIFY(!a->toolTip().isEmpty());
+        }
+        QCOMPARE(keys, (QStringList { "Back", "Forward", "Stop", "Refresh", "Home", "Search" }));
+        // With no search page set, Search is off and says how to set one.
+        QAction* search = w->button(QStringLiteral("Search"));
+        QVERIFY(!search->isEnabled());
+        QVERIFY(search->toolTip().contains(QLatin1String("SearchPage")));
+        QVERIFY(search->toolTip().contains(QLatin1String("[Browser]")));
+        QVERIFY(search->toolTip().contains(AppSettings::filePath()));
+    }
+
+    void layoutFollowsTheWindowAndKeepsLastSizesWhenTooSmall()
+    {
+        frmBrowser* w = open(QString());
+        QCOMPARE(w->size(), QSize(436, 339));
+        QCOMPARE(w->tbToolBar->geometry(), QRect(0, 0, 436, 36));
+        QCOMPARE(w->picAddress->geometry(), QRect(0, 36, 436, 45));
+        QCOMPARE(w->lblAddress->geometry(), QRect(3, 4, 205, 17));
+        QCOMPARE(w->cboAddress->pos(), QPoint(3, 22));
+        QCOMPARE(w->cboAddress->width(), 429);
+        QWidget* browser = view()->widget();
+        QCOMPARE(browser->geometry(), QRect(3, 81, 429, 251));
+
+        // window size -> address box width, view size (pixels); a negative size is skipped
+        const struct
+        {
+            QSize window;
+            int addressWidth;
+            QSize view;
+        } steps[] = {
+            { { 600, 400 }, 593, { 593, 312 } },
+            { { 6, 400 }, 593, { 593, 312 } },
+            { { 600, 87 }, 593, { 593, 312 } },
+            { { 7, 88 }, 0, { 0, 0 } },
+            { { 300, 200 }, 293, { 293, 112 } },
+        };
+        for (const auto& step : steps) {
+            w->resize(step.window);
+            QCOMPARE(w->size(), step.window);
+            QCOMPARE(w->cboAddress->width(), step.addressWidth);
+            QCOMPARE(browser->size(), step.view);
+            QCOMPARE(browser->pos(), QPoint(3, 81));
+            QCOMPARE(w->picAddress->width(), step.window.width());
+        }
+    }
+
+    void openingAgainOnlyBringsItToTheFront()
+    {
+        const QString a = QStringLiteral("http://a.example/");
+        frmBrowser* w = open(a);
+        QVERIFY(!w->parentWidget());
+        QVERIFY(!w->isModal());
+        view()->commit(a, QStringLiteral("A"));
+        w->showMinimized();
+        QCOMPARE(open(QStringLiteral("http://b.example/")), w);
+        QCOMPARE(m_log, QStringList { "Navigate " + a });
+        QVERIFY(!w->isMinimized());
+
+        // Closed, it is unloaded; the next opening starts afresh.
+        QPointer<frmBrowser> closed = w;
+        w->close();
+        QVERIFY(!Forms::existing<frmBrowser>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!closed);
+        const QString b = QStringLiteral("http://b.example/");
+        frmBrowser* again = open(b);
+        QCOMPARE(items(again->cboAddress), QStringList { b });
+        QCOMPARE(m_log, (QStringList { "Navigate " + a, "Navigate " + b }));
+    }
+
+    void webBrowserEntryOpensOneWindowOnTheMakerHomePage()
+    {
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        main->menuEntry(QStringLiteral("mnuViewWebBrowser"))->trigger();
+        main->menuEntry(QStringLiteral("mnuViewWebBrowser"))->trigger();
+        frmBrowser* w = Forms::existing<frmBrowser>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m_log, QStringList { "Navigate " + MakerHomeUrl() });
+        QCOMPARE(w->cboAddress->currentText(), MakerHomeUrl());
+        // Closing the main window unloads the browser window with the other windows.
+        QPointer<frmBrowser> browser = w;
+        closeEverything(main.data());
+        QVERIFY(!browser);
+    }
+
+    void downloadsGoToTheDownloadFolderWithProgressInTheTitle()
+    {
+        frmBrowser* w = open(QString());
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QString path = view()->DownloadRequested(QStringLiteral("../report.pdf"));
+        QCOMPARE(path, folder + QStringLiteral("/report.pdf"));
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        QCOMPARE(view()->DownloadRequested(QStringLiteral("report.pdf")),
+            folder + QStringLiteral("/report (1).pdf"));
+
+        using State = BrowserView::Download::State;
+        const struct
+        {
+            BrowserView::Download download;
+            const char* title;
+        } steps[] = {
+            { { path, 50, 200, State::Running }, "Downloading report.pdf: 25%" },
+            { { path, 3072, -1, State::Running }, "Downloading report.pdf: 3 KB" },
+            { { path, 200, 200, State::Finished }, "Saved report.pdf" },
+            { { path, 10, 200, State::Failed }, "Download failed: report.pdf" },
+        };
+        for (const auto& step : steps) {
+            view()->DownloadProgress(step.download);
+            QCOMPARE(w->windowTitle(), QLatin1String(step.title));
+        }
+    }
+};
+
+QTEST_MAIN(tst_frmBrowser)
+#include "tst_frmbrowser.moc"

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Drive.h"
+#include "LeagueFixture.h"
+
+#include "about/frmAbout.h"
+#include "browser/frmBrowser.h"
+#include "ladder/PageAddresses.h"
+#include "shell/AppSettings.h"
+#include "shell/MsgBox.h"
+#include "shell/frmMain.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+QString xdotool(const QStringList& args, bool mayFind = false)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFind))
+        qWarning() << "xdotool" << args << "failed:" << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void keys(const QStringList& sequence)
+{
+    xdotool(QStringList { "key", "--delay", "30" } + sequence);
+}
+
+// The id of the visible window whose title matches, waiting for it to appear.
+QString windowNamed(const QString& pattern)
+{
+    // A busy machine may take its time to start a program and show its window.
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        const QString id = xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
+                               .section(QLatin1Char('\n'), 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// Every title the browser window shows, as it is set.
+class TitleLog : public QObject
+{
+public:
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            if (auto* w = qobject_cast<frmBrowser*>(watched))
+                titles << w->windowTitle();
+        }
+        return false;
+    }
+};
+} // namespace
+
+// The browser window and the About box on a real X server with a window manager, reached from
+// the main window by the keyboard, against the demo league.
+class tst_BrowserDesktop : public QObject
+{
+    Q_OBJECT
+
+    LeagueFixture m_league;
+    QTemporaryDir m_dir;
+    QPointer<frmMain> m_main;
+    QStringList m_messages;
+
+    void showMain()
+    {
+        m_main = Forms::instance<frmMain>();
+        m_main->loadGeometry();
+        m_main->show();
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+    }
+
+    // Opens a menu by its access key and picks an entry by its own.
+    void menu(const char* menuName, const QString& menuKey, const QString& entryKey)
+    {
+        auto* menu = m_main->findChild<QMenu*>(QLatin1String(menuName));
+        for (int attempt = 0; attempt < 5 && !menu->isVisible(); ++attempt) {
+            m_main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_main));
+            keys({ menuKey });
+            if (QTest::qWaitFor([&] { return menu->isVisible(); }, 3000))
+                break;
+        }
+        QVERIFY(menu->isVisible());
+        keys({ entryKey });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_league.start());
+        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
+        MsgBox::setHandler([this](const QString& text) { m_messages << text; });
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        showMain();
+    }
+
+    void cleanup()
+    {
+        closeEverything(m_main.data());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void browserWindowByKeyboard()
+    {
+        TitleLog log;
+        qApp->installEventFilter(&log);
+        m_league.league.clearRequests();
+        menu("mnuView", "alt+v", "w");
+        QTRY_VERIFY_WITH_TIMEOUT(Forms::existing<frmBrowser>(), 20000);
+        QPointer<frmBrowser> browser = Forms::existing<frmBrowser>();
+        const QString home = MakerHomeUrl();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Maker"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->timTimer->isActive(), 20000);
+        const int working = log.titles.indexOf(QStringLiteral("Working..."));
+        QVERIFY2(working >= 0, qPrintable(log.titles.join(QLatin1String(" | "))));
+        QCOMPARE(log.titles.last(), QStringLiteral("Rungsmith Maker"));
+        QCOMPARE(browser->cboAddress->currentText(), home);
+        QCOMPARE(items(browser->cboAddress), QStringList { home });
+
+        // Alt+A, another address of the league, Enter.
+        const QString help = HelpPageUrl();
+        const auto typeAddress = [&](const QString& address) {
+            browser->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(browser));
+            keys({ "alt+a" });
+            QTRY_VERIFY(browser->cboAddress->hasFocus());
+            keys({ "ctrl+a" });
+            xdotool({ "type", "--delay", "20", address });
+            QTRY_COMPARE(browser->cboAddress->currentText(), address);
+            keys({ "Return" });
+        };
+        typeAddress(help);
+        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
+                                     "MakerHelpSite GET /ZorvikRungsmith/help.html")),
+            20000);
+        QTRY_COMPARE_WITH_TIMEOUT(items(browser->cboAddress), (QStringList { help, home }), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Help"), 20000);
+
+        // The first address again: moved to the top, not added.
+        m_league.league.clearRequests();
+        typeAddress(home);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(items(browser->cboAddress), (QStringList { home, help }), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Maker"), 20000);
+        qApp->removeEventFilter(&log);
+    }
+
+    void aboutClosesByKeyboard_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Esc") << "Escape";
+        QTest::newRow("Enter") << "Return";
+    }
+
+    void aboutClosesByKeyboard()
+    {
+        QFETCH(QString, key);
+        bool shown = false;
+        whenShown<frmAbout>([&](frmAbout* about) {
+            shown = about->parentWidget() == m_main;
+            keys({ key });
+        });
+        menu("mnuHelp", "alt+h", "a");
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 20000);
+        QTRY_VERIFY(!Forms::existing<frmAbout>());
+    }
+
+    void systemInfoStartsHardinfo()
+    {
+        QString window;
+        bool aboutStayedOpen = false;
+        bool done = false;
+        whenShown<frmAbout>([&](frmAbout* about) {
+            keys({ "alt+s" });
+            window = windowNamed(QStringLiteral("^System Information$"));
+            aboutStayedOpen = about->isVisible();
+            if (!window.isEmpty()) {
+                const int pid = xdotool({ "getwindowpid", window }).toInt();
+                if (pid > 0)
+                    ::kill(pid, SIGTERM);
+            }
+            about->cmdOK->click();
+            done = true;
+        });
+        menu("mnuHelp", "alt+h", "a");
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY(!Forms::existing<frmAbout>());
+        QVERIFY(!window.isEmpty());
+        QVERIFY(aboutStayedOpen);
+    }
+};
+
+QTEST_MAIN(tst_BrowserDesktop)
+#include "tst_browserdesktop.moc"
