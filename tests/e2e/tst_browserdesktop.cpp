@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Desktop.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
 
@@ -21,35 +22,9 @@
 #include <QTest>
 #include <csignal>
 
+using namespace Desktop;
+
 namespace {
-QString xdotool(const QStringList& args, bool mayFind = false)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFind))
-        qWarning() << "xdotool" << args << "failed:" << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-void keys(const QStringList& sequence)
-{
-    xdotool(QStringList { "key", "--delay", "30" } + sequence);
-}
-
-// The id of the visible window whose title matches, waiting for it to appear.
-QString windowNamed(const QString& pattern)
-{
-    // A busy machine may take its time to start a program and show its window.
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
-        const QString id = xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
-                               .section(QLatin1Char('\n'), 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 QStringList items(const QComboBox* box)
 {
     QStringList texts;

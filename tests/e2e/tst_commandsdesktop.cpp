@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Desktop.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
 #include "Placed.h"
@@ -26,45 +27,9 @@
 #include <QTest>
 #include <QWebEngineView>
 
+using namespace Desktop;
+
 namespace {
-QString run(const QString& program, const QStringList& args, bool mayFail = false)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFail))
-        qWarning() << program << args << "failed:" << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// Runs xdotool as a user's keyboard and mouse would act.
-QString xdotool(const QStringList& args, bool mayFind = false)
-{
-    return run(QStringLiteral("xdotool"), args, mayFind);
-}
-
-void keys(const QStringList& sequence)
-{
-    xdotool(QStringList { "key", "--delay", "30" } + sequence);
-}
-
-void type(const QString& text)
-{
-    xdotool({ "type", "--delay", "30", text });
-}
-
-// The id of the visible window whose title matches, waiting for it to appear.
-QString windowNamed(const QString& pattern)
-{
-    for (int i = 0; i < 400; ++i) {
-        const QString id = xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
-                               .section(QLatin1Char('\n'), 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // Where a window's client area lies on the screen; the window manager's frame is outside it.
 QRect clientOnScreen(const QString& id)
 {
@@ -113,14 +78,7 @@ private slots:
         QVERIFY(m_league.start());
         QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
         AppSettings::setFilePath(settingsFile());
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        const Sites& s = Sites::current();
-        settings.setValue(QStringLiteral("Sites/MainSite"), s.MainSite);
-        settings.setValue(QStringLiteral("Sites/CgiSite"), s.CgiSite);
-        settings.setValue(QStringLiteral("Sites/TourneySite"), s.TourneySite);
-        settings.setValue(QStringLiteral("Sites/SearchSite"), s.SearchSite);
-        settings.setValue(QStringLiteral("Sites/MakerSite"), s.MakerSite);
-        settings.setValue(QStringLiteral("Sites/MakerHelpSite"), s.MakerHelpSite);
+        writeSites(settingsFile());
     }
 
     void init() { m_league.league.clearRequests(); }

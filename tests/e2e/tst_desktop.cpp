@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "Desktop.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
 
@@ -26,36 +27,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+using namespace Desktop;
+
 namespace {
-// Runs xdotool as a user's keyboard would act; returns what it printed.
-QString xdotool(const QStringList& args, bool mayFind = false)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    // A search that finds nothing exits with 1.
-    if (!p.waitForFinished(30000) || (p.exitCode() != 0 && !mayFind))
-        qWarning() << "xdotool" << args << "failed:" << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString visibleWindow(const QString& pattern)
-{
-    return xdotool({ "search", "--onlyvisible", "--name", pattern }, true)
-        .section(QLatin1Char('\n'), 0, 0);
-}
-
-// The id of the visible window whose title matches, waiting for it to appear.
-QString windowNamed(const QString& pattern)
-{
-    for (int i = 0; i < 200; ++i) {
-        const QString id = visibleWindow(pattern);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(50);
-    }
-    return {};
-}
-
 // What a script gives back from the page, once the engine has answered.
 QString script(QWebEngineView* view, const QString& source)
 {
@@ -70,10 +44,6 @@ QString script(QWebEngineView* view, const QString& source)
     return value;
 }
 
-void keys(const QStringList& sequence)
-{
-    xdotool(QStringList { "key", "--delay", "30" } + sequence);
-}
 } // namespace
 
 // The program on a real X server with a window manager, driven by real key events.
@@ -96,14 +66,7 @@ private slots:
         QVERIFY(m_league.start());
         QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
         AppSettings::setFilePath(settingsFile());
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        const Sites& s = Sites::current();
-        settings.setValue(QStringLiteral("Sites/MainSite"), s.MainSite);
-        settings.setValue(QStringLiteral("Sites/CgiSite"), s.CgiSite);
-        settings.setValue(QStringLiteral("Sites/TourneySite"), s.TourneySite);
-        settings.setValue(QStringLiteral("Sites/SearchSite"), s.SearchSite);
-        settings.setValue(QStringLiteral("Sites/MakerSite"), s.MakerSite);
-        settings.setValue(QStringLiteral("Sites/MakerHelpSite"), s.MakerHelpSite);
+        writeSites(settingsFile());
     }
 
     void init()
