@@ -45,25 +45,43 @@ constexpr qsizetype Carry = 4;
 
 qint64 Scanner::find(QByteArrayView needle, qint64 from) const
 {
-    const qint64 start = std::max<qint64>(from - m_windowAt, 0);
-    if (start >= m_window.size())
-        return -1;
-    const char* base = m_window.constData();
-    const void* at = ::memmem(base + start, m_window.size() - start, needle.data(), needle.size());
-    return at ? m_windowAt + (static_cast<const char*>(at) - base) : -1;
+    // A match that starts in the carried tail runs into the chunk: look for one in the seam of
+    // the tail and the chunk's first bytes, copied into a few bytes on the stack.
+    if (from < m_chunkAt && m_tailSize > 0) {
+        char seam[2 * Carry];
+        const qsizetype head = std::min<qsizetype>(m_chunk.size(), needle.size() - 1);
+        std::memcpy(seam, m_tail, m_tailSize);
+        std::memcpy(seam + m_tailSize, m_chunk.data(), head);
+        const QByteArrayView joined(seam, m_tailSize + head);
+        for (qint64 at = std::max(from, m_tailAt); at < m_chunkAt; ++at) {
+            if (joined.sliced(at - m_tailAt).startsWith(needle))
+                return at;
+        }
+    }
+    // Every marker holds one of '<' or '>', bytes that are rare in a page's text, while letters
+    // such as 'r' are everywhere: look for that byte with memchr, then check the rest.
+    const qsizetype anchor = needle.indexOf('<') >= 0 ? needle.indexOf('<') : needle.indexOf('>');
+    const char* base = m_chunk.data();
+    const char* end = base + m_chunk.size();
+    const qint64 start = std::max<qint64>(from - m_chunkAt, 0);
+    for (const char* at = base + start + anchor; at < end;) {
+        at = static_cast<const char*>(std::memchr(at, needle.at(anchor), end - at));
+        if (!at)
+            return -1;
+        const char* match = at - anchor;
+        if (match + needle.size() <= end && std::memcmp(match, needle.data(), needle.size()) == 0)
+            return m_chunkAt + (match - base);
+        ++at;
+    }
+    return -1;
 }
 
 void Scanner::feed(QByteArrayView bytes)
 {
     if (bytes.isEmpty() || settled())
         return;
-    // Keep the tail of the last chunk in front of the new one, in the one reused buffer.
-    const qsizetype keep = std::min<qsizetype>(m_window.size(), Carry);
-    m_windowAt += m_window.size() - keep;
-    std::memmove(m_window.data(), m_window.constData() + m_window.size() - keep, keep);
-    m_window.resize(keep + bytes.size());
-    std::memcpy(m_window.data() + keep, bytes.data(), bytes.size());
-    const qint64 end = m_windowAt + m_window.size();
+    m_chunk = bytes;
+    const qint64 end = m_chunkAt + m_chunk.size();
 
     if (m_bodyAt < 0) {
         const qint64 body = find("<BODY", m_bodySearchFrom);
@@ -101,13 +119,20 @@ void Scanner::feed(QByteArrayView bytes)
             m_closeSearchFrom = std::max<qint64>(end - 1, m_closeSearchFrom);
         // Collect the piece up to the close, at most PieceBytes of it.
         const qint64 pieceEnd = std::min(close >= 0 ? close : end, pieceStart + PieceBytes);
-        const qint64 from = std::max(pieceStart + m_piece.size(), m_windowAt);
-        if (pieceEnd > from)
-            m_piece.append(m_window.constData() + (from - m_windowAt), pieceEnd - from);
+        for (qint64 at = pieceStart + m_piece.size(); at < pieceEnd; ++at)
+            m_piece.append(at < m_chunkAt ? m_tail[at - m_tailAt] : m_chunk.at(at - m_chunkAt));
     }
-    // Once the body tag is found, a later one changes nothing: stop looking at old bytes.
-    if (settled())
-        m_window = QByteArray();
+    // Carry the chunk's last bytes, so a marker split by the boundary is found next time.
+    const qsizetype fromChunk = std::min<qsizetype>(m_chunk.size(), Carry);
+    const qsizetype fromTail = std::min<qsizetype>(m_tailSize, Carry - fromChunk);
+    char kept[Carry];
+    std::memcpy(kept, m_tail + m_tailSize - fromTail, fromTail);
+    std::memcpy(kept + fromTail, m_chunk.data() + m_chunk.size() - fromChunk, fromChunk);
+    m_tailSize = fromTail + fromChunk;
+    std::memcpy(m_tail, kept, m_tailSize);
+    m_tailAt = end - m_tailSize;
+    m_chunkAt = end;
+    m_chunk = {};
 }
 
 QString Scanner::key() const

@@ -49,8 +49,12 @@ private:
     // The first match of needle at or after the absolute offset from, in the carry and bytes.
     qint64 find(QByteArrayView needle, qint64 from) const;
 
-    QByteArray m_window; // the carried bytes, then the newest chunk
-    qint64 m_windowAt = 0; // absolute offset of the window's first byte
+    // The newest chunk, read where it lies, and the last bytes of those before it.
+    QByteArrayView m_chunk;
+    qint64 m_chunkAt = 0; // absolute offset of the chunk's first byte
+    char m_tail[4] = {};
+    qsizetype m_tailSize = 0;
+    qint64 m_tailAt = 0;
     qint64 m_bodyAt = -1;
     qint64 m_bodySearchFrom = 0;
     qint64 m_rAt = -1;
