@@ -5,9 +5,9 @@
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
 #include "DownloadTarget.h"
+#include "shell/AppIcon.h"
 #include "shell/AppSettings.h"
 #include "shell/Forms.h"
-#include "shell/RungsmithIcon.h"
 #include "shell/Twips.h"
 
 #include <QAction>
@@ -51,7 +51,7 @@ frmBrowser::frmBrowser()
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
-    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
+    setWindowIcon(AppIcon::themed());
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();
     small.setPointSizeF(8);

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmMain.h"
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
-#include "RungsmithIcon.h"
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -106,7 +106,7 @@ frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
-    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
+    setWindowIcon(AppIcon::themed());
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
