@@ -78,6 +78,7 @@ frmBrowser::frmBrowser()
     cboAddress->setCompleter(nullptr);
     place(cboAddress, 45, 300, 3795, 315);
     lblAddress->setBuddy(cboAddress);
+    cboAddress->setAccessibleName(QStringLiteral("Address"));
     // Keys reach the box or, sent on by it, its text field.
     cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
