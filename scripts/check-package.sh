@@ -36,7 +36,10 @@ pids+=($!)
 for _ in $(seq 200); do grep -qx ready "$log" && break; sleep 0.05; done
 grep -qx ready "$log" || fail "the demo league did not start"
 
-"$root/usr/bin/rungsmith" &
+# Started as the menu would, by the desktop entry's Exec line, with the unpacked bin on PATH.
+entry="$root/usr/share/applications/rungsmith.desktop"
+read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+PATH="$root/usr/bin:$PATH" "${command[@]}" &
 app=$!
 pids+=($app)
 login=""
@@ -46,7 +49,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$login" ] || fail "no login dialog"
-wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/rungsmith.desktop")
+[ "$(readlink "/proc/$app/exe")" = "$root/usr/bin/rungsmith" ] || fail "the entry started another program"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xprop -id "$login" WM_CLASS | grep -q "\"$wmclass\"\$" || fail "WM_CLASS is not $wmclass"
 xprop -id "$login" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the themed icon is not used"
 
