@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "FakeBrowserView.h"
+#include "FixedWindows.h"
 
-#include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/Sites.h"
-#include "ladder/frmChallange.h"
-#include "ladder/frmDaily.h"
-#include "ladder/frmFind.h"
-#include "ladder/frmReport.h"
-#include "ladder/frmStandings.h"
 #include "signin/LoginReply.h"
-#include "signin/frmLogin.h"
-#include "signin/frmLoginHelp.h"
-#include "signin/frmLogoff.h"
-#include "tourney/TourneyPanel.h"
-#include "tourney/frmTourney.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -24,62 +14,18 @@
 #include <memory>
 
 namespace {
-using Factory = std::function<QWidget*()>;
+using Factory = FixedWindows::Factory;
 
+// The fixed windows and the browser window.
 const QList<QPair<const char*, Factory>>& windows()
 {
-    static const QList<QPair<const char*, Factory>> all = {
-        { "frmLogin",
-            [] {
-                return new frmLogin;
-            } },
-        { "frmLoginHelp",
-            [] {
-                return new frmLoginHelp;
-            } },
-        { "frmLogoff",
-            [] {
-                return new frmLogoff;
-            } },
-        { "frmReport",
-            [] {
-                return new frmReport;
-            } },
-        { "frmFind",
-            [] {
-                return new frmFind;
-            } },
-        { "frmDaily",
-            [] {
-                return new frmDaily;
-            } },
-        { "frmStandings",
-            [] {
-                return new frmStandings;
-            } },
-        { "frmChallange",
-            [] {
-                return new frmChallange;
-            } },
-        { "frmTourney",
-            [] {
-                return new frmTourney;
-            } },
-        { "frmAbout",
-            [] {
-                return new frmAbout;
-            } },
-        { "frmBrowser",
-            [] {
-                return new frmBrowser;
-            } },
-        { "TourneyPanel",
-            [] {
-                auto* holder = new QWidget;
-                new TourneyPanel(holder);
-                return holder;
-            } },
-    };
+    static const auto all = [] {
+        QList<QPair<const char*, Factory>> list = FixedWindows::all();
+        list.append({ "frmBrowser", [] {
+                         return new frmBrowser;
+                     } });
+        return list;
+    }();
     return all;
 }
 

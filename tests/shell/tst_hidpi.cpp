@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Drive.h"
 #include "FakeBrowserView.h"
+#include "FixedWindows.h"
 #include "TextFit.h"
 
 #include "ladder/Sites.h"
@@ -99,8 +100,24 @@ private slots:
         const QSize device = deviceSize(dialog.get());
         QVERIFY2(near(device.height(), std::lround(expected.height() * m_factor)),
             qPrintable(QStringLiteral("%1 device pixels high").arg(device.height())));
+    }
 
-        const QStringList problems = TextFit::misfits(dialog.get());
+    void everyTextFits_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int i = 0; i < FixedWindows::all().size(); ++i)
+            QTest::newRow(FixedWindows::all().at(i).first) << i;
+    }
+    void everyTextFits()
+    {
+        QFETCH(int, window);
+        const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QStringList problems = TextFit::misfits(form.get());
+        // Known, at every scale: see tst_textfit.
+        QEXPECT_FAIL(
+            "frmStandings", "the longest standings entry is wider than the closed box", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
