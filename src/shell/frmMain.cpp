@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -229,7 +230,10 @@ void frmMain::saveGeometry()
 {
     if (isMinimized())
         return;
-    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry());
+    // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
+    const double ratio = devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry(), slack);
     for (const GeometryKey& k : GeometryKeys)
         AppSettings::SaveSetting(
             SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));

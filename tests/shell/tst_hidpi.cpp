@@ -136,12 +136,22 @@ private slots:
             main->show();
             QVERIFY(QTest::qWaitForWindowExposed(main));
             QTRY_VERIFY_WITH_TIMEOUT(main->frameGeometry().size() != main->size(), 10000);
+            // The window manager answers the frame's correction some time later: settled once the
+            // outer rectangle holds still.
+            QRect last;
+            for (int still = 0, i = 0; still < 5 && i < 200; ++i) {
+                QTest::qWait(100);
+                still = main->frameGeometry() == last ? still + 1 : 0;
+                last = main->frameGeometry();
+            }
             const QRect outer(200, 150, 600, 501);
-            QTRY_VERIFY_WITH_TIMEOUT(near(main->frameGeometry().x(), outer.x())
-                    && near(main->frameGeometry().y(), outer.y())
-                    && near(main->frameGeometry().width(), outer.width())
-                    && near(main->frameGeometry().height(), outer.height()),
-                10000);
+            QVERIFY2(near(last.x(), outer.x()) && near(last.y(), outer.y())
+                    && near(last.width(), outer.width()) && near(last.height(), outer.height()),
+                qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                               .arg(last.x())
+                               .arg(last.y())
+                               .arg(last.width())
+                               .arg(last.height())));
             if (auto* panel = main->findChild<TourneyPanel*>()) {
                 const QStringList problems = TextFit::misfits(panel);
                 QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
@@ -182,9 +192,19 @@ private slots:
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(180000));
-        const QByteArray output = child.readAll();
+        // The child's failures only: a whole log is cut short in a message.
+        QStringList failures;
+        bool inFailure = false;
+        for (const QString& line : QString::fromUtf8(child.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("FAIL!")))
+                inFailure = true;
+            else if (!line.startsWith(QLatin1Char(' ')))
+                inFailure = false;
+            if (inFailure)
+                failures << line;
+        }
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-            output.constData());
+            qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 
