@@ -10,6 +10,7 @@ packages=(
   dbus-daemon gnome-keyring libsecret-1-0
   fonts-dejavu-core curl
   hardinfo
+  librsvg2-bin desktop-file-utils appstream lintian file
 )
 
 missing=()

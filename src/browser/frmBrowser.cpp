@@ -5,9 +5,9 @@
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
 #include "DownloadTarget.h"
+#include "shell/AppIcon.h"
 #include "shell/AppSettings.h"
 #include "shell/Forms.h"
-#include "shell/RungsmithIcon.h"
 #include "shell/Twips.h"
 
 #include <QAction>
@@ -51,7 +51,7 @@ frmBrowser::frmBrowser()
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
-    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
+    setWindowIcon(AppIcon::themed());
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();
     small.setPointSizeF(8);
@@ -78,6 +78,7 @@ frmBrowser::frmBrowser()
     cboAddress->setCompleter(nullptr);
     place(cboAddress, 45, 300, 3795, 315);
     lblAddress->setBuddy(cboAddress);
+    cboAddress->setAccessibleName(QStringLiteral("Address"));
     // Keys reach the box or, sent on by it, its text field.
     cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);

@@ -24,20 +24,22 @@ struct Design
     const char* input;
     const char* button;
     const char* buttonCaption;
+    // What a screen reader calls the input, in place of the label the prompt has none of.
+    const char* inputName;
 };
 
 // Lengths in twips; the input and the button share the left edge.
 const Design Designs[] = {
     { "frmReport", "Enter Opponent", 2580, 840, 450, "frameReport", "txtRptOpp", "cmdRptReport",
-        "Report Loss" },
+        "Report Loss", "Opponent" },
     { "frmFind", "Enter Name", 2310, 840, 270, "frameFind", "txtFindName", "cmdFindFind",
-        "Find Player" },
+        "Find Player", "Name" },
     { "frmDaily", "Enter Name", 2175, 825, 240, nullptr, "txtDailyName", "txtDailyDaily",
-        "Daily Results" },
+        "Daily Results", "Name" },
     { "frmStandings", "Choose Type", 2265, 825, 255, "Frame3", "cbo_standings", "cmdStandStand",
-        "Check Standings" },
+        "Check Standings", "Type" },
     { "frmChallange", "Enter Opponent", 2580, 840, 420, "Frame4", "txtChallange", "cmdChalChal",
-        "Challange" },
+        "Challange", "Opponent" },
 };
 constexpr int ControlWidth = 1695;
 constexpr int InputTop = 120;
@@ -86,6 +88,7 @@ PromptDialog::PromptDialog(const char* window, Input input)
         place(box, left, InputTop, ControlWidth, ComboBoxHeight);
     }
     box->setObjectName(QLatin1String(d.input));
+    box->setAccessibleName(QLatin1String(d.inputName));
     m_button = new QPushButton(QLatin1String(d.buttonCaption), container);
     m_button->setObjectName(QLatin1String(d.button));
     m_button->setDefault(true);

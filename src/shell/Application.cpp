@@ -2,24 +2,73 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Application.h"
 
+#include "AppIcon.h"
+#include "AppSettings.h"
 #include "Forms.h"
 #include "frmMain.h"
 #include "ladder/Sites.h"
+#include "signin/CredentialFiles.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTextStream>
+#include <cstring>
+#include <optional>
 
 void Application::quietLogging()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
+QString Application::whereThingsAreKept()
+{
+    return QStringLiteral("Settings: %1\nSaved sign-in: %2/\n")
+        .arg(AppSettings::filePath(), CredentialFiles::folder());
+}
+
+std::optional<int> Application::answerCommandLine(int argc, char** argv)
+{
+    // Only these two are answered, and both without a display; anything else starts the program.
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        for (const char* known : { "-h", "--help", "-v", "--version" })
+            asked = asked || std::strcmp(argv[i], known) == 0;
+    }
+    if (!asked)
+        return std::nullopt;
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUNGSMITH_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A desktop client for an online gaming league's ladder."));
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Displays this help and where things are kept."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.parse(QCoreApplication::arguments());
+
+    QTextStream out(stdout);
+    if (parser.isSet(version))
+        out << "rungsmith " << QCoreApplication::applicationVersion() << '\n';
+    else
+        out << parser.helpText() << '\n';
+    out << whereThingsAreKept();
+    return 0;
+}
+
 int Application::run(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
     quietLogging();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUNGSMITH_VERSION));
+    QApplication::setWindowIcon(AppIcon::themed());
 
     Sites::loadCurrent();
     QPointer<frmMain> main = Forms::get<frmMain>();

@@ -43,10 +43,10 @@ QRect WindowRect::toPixels() const
         Twips::toPixels(height));
 }
 
-WindowRect WindowRect::savedFrom(const QRect& pixels) const
+WindowRect WindowRect::savedFrom(const QRect& pixels, int slack) const
 {
-    const auto keep = [](float loaded, int now) {
-        return Twips::toPixels(loaded) == now ? loaded : fromPixels(now);
+    const auto keep = [slack](float loaded, int now) {
+        return std::abs(Twips::toPixels(loaded) - now) <= slack ? loaded : fromPixels(now);
     };
     return WindowRect { keep(left, pixels.x()), keep(top, pixels.y()), keep(width, pixels.width()),
         keep(height, pixels.height()) };

@@ -30,8 +30,9 @@ struct WindowRect
 
     QRect toPixels() const;
     // The rectangle to save for the given pixels; a side that did not move keeps the twips it was
-    // loaded with, so rounding to whole pixels never drifts a stored value between runs.
-    WindowRect savedFrom(const QRect& pixels) const;
+    // loaded with, so rounding to whole pixels never drifts a stored value between runs. A side
+    // within slack pixels of where it was loaded counts as not moved.
+    WindowRect savedFrom(const QRect& pixels, int slack = 0) const;
 };
 
 // A rectangle that shows too little on every screen is moved onto the primary one, keeping its

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmMain.h"
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
-#include "RungsmithIcon.h"
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -106,7 +107,7 @@ frmMain::frmMain()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
-    setWindowIcon(QIcon(QPixmap(RungsmithIcon)));
+    setWindowIcon(AppIcon::themed());
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
@@ -229,7 +230,10 @@ void frmMain::saveGeometry()
 {
     if (isMinimized())
         return;
-    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry());
+    // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
+    const double ratio = devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry(), slack);
     for (const GeometryKey& k : GeometryKeys)
         AppSettings::SaveSetting(
             SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));

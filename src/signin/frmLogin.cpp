@@ -10,6 +10,7 @@
 #include "ladder/Sites.h"
 #include "shell/AppState.h"
 #include "shell/Forms.h"
+#include "shell/LiveStatus.h"
 #include "shell/MsgBox.h"
 #include "shell/frmMain.h"
 
@@ -60,6 +61,10 @@ frmLogin::frmLogin()
 
     lblLabels[0]->setBuddy(txtName);
     lblLabels[1]->setBuddy(txtPass);
+    txtName->setAccessibleName(QStringLiteral("Ladder Name"));
+    txtPass->setAccessibleName(QStringLiteral("Password"));
+    txtLadder->setAccessibleName(QStringLiteral("Ladder code"));
+    LiveStatus::mark(lblLogin);
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     cmdOK->setDefault(true);
@@ -83,6 +88,7 @@ frmLogin::frmLogin()
     // that its start is left out.
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1->setToolTip(Label1->text());
+    Label1->setAccessibleName(Label1->text());
     Label1->setText(Label1->fontMetrics().elidedText(
         Label1->text(), Qt::ElideLeft, Label1->contentsRect().width()));
 

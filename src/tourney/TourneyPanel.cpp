@@ -95,6 +95,8 @@ TourneyPanel::TourneyPanel(QWidget* parent)
     cmdDown->setObjectName(QStringLiteral("cmdDown"));
     FormDialog::place(cmdDown, m_scale, 4560, StripTop, 495, 255);
     cmdDown->setEnabled(false);
+    cmdUp->setAccessibleName(QStringLiteral("Up"));
+    cmdDown->setAccessibleName(QStringLiteral("Down"));
 
     setTop(OpenTop);
     hide();

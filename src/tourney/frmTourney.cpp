@@ -51,6 +51,10 @@ frmTourney::frmTourney()
         { QStringLiteral("Single"), QStringLiteral("Double"), QStringLiteral("Swiss") });
     Combo1->setEditText(QStringLiteral("Single"));
 
+    txtTourney->setAccessibleName(QStringLiteral("Tourney number"));
+    Label1->setBuddy(Combo1);
+    Combo1->setAccessibleName(QStringLiteral("Type"));
+
     place(txtTourney, 60, 360, 1695, 285);
     place(Command6, 60, 1035, 1725, 255);
     place(Label1, 15, 735, 540, 195);

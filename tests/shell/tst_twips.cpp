@@ -92,18 +92,26 @@ private slots:
     void savedFrom_data()
     {
         QTest::addColumn<QRect>("pixels");
+        QTest::addColumn<int>("slack");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("unchanged keeps the loaded twips")
-            << QRect(67, 67, 433, 433) << QStringList { "1000", "1000", "6500", "6500" };
+            << QRect(67, 67, 433, 433) << 0 << QStringList { "1000", "1000", "6500", "6500" };
         QTest::newRow("moved and resized")
-            << QRect(100, 67, 800, 433) << QStringList { "1500", "1000", "12000", "6500" };
+            << QRect(100, 67, 800, 433) << 0 << QStringList { "1500", "1000", "12000", "6500" };
+        QTest::newRow("one pixel off without slack")
+            << QRect(67, 67, 432, 433) << 0 << QStringList { "1000", "1000", "6480", "6500" };
+        QTest::newRow("one pixel off within slack")
+            << QRect(68, 67, 432, 434) << 1 << QStringList { "1000", "1000", "6500", "6500" };
+        QTest::newRow("two pixels off beyond slack")
+            << QRect(67, 67, 431, 433) << 1 << QStringList { "1000", "1000", "6465", "6500" };
     }
 
     void savedFrom()
     {
         QFETCH(QRect, pixels);
+        QFETCH(int, slack);
         QFETCH(QStringList, expected);
-        const Twips::WindowRect r = Twips::WindowRect().savedFrom(pixels);
+        const Twips::WindowRect r = Twips::WindowRect().savedFrom(pixels, slack);
         QCOMPARE((QStringList { Twips::format(r.left), Twips::format(r.top), Twips::format(r.width),
                      Twips::format(r.height) }),
             expected);
