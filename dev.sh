@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${RUNGSMITH_BUILD:-$here/build}
 
-usage() { echo "usage: $0 run|test|bench|build" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|bench|build|fuzz [SECONDS]|test-asan" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 build_all() {
@@ -19,5 +19,6 @@ case "$1" in
   run) "$here/scripts/run-demo.sh" --check-display && build_all && exec "$here/scripts/run-demo.sh" "$build" ;;
   test) build_all; cd "$build"; exec ctest --output-on-failure -j"$(nproc)" ;;
   bench) build_all; exec "$here/scripts/bench.sh" "$build" ;;
+  fuzz) shift; exec "$here/scripts/fuzz.sh" "$@" ;;
   *) usage ;;
 esac

@@ -10,6 +10,7 @@ packages=(
   dbus-daemon gnome-keyring libsecret-1-0
   fonts-dejavu-core curl
   hardinfo
+  clang libclang-rt-14-dev openssl
 )
 
 missing=()
