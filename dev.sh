@@ -20,5 +20,6 @@ case "$1" in
   test) build_all; cd "$build"; exec ctest --output-on-failure -j"$(nproc)" ;;
   bench) build_all; exec "$here/scripts/bench.sh" "$build" ;;
   fuzz) shift; exec "$here/scripts/fuzz.sh" "$@" ;;
+  test-asan) exec "$here/scripts/test-asan.sh" ;;
   *) usage ;;
 esac
