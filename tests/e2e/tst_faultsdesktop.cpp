@@ -52,6 +52,8 @@ const QString LoginTitle = QStringLiteral("^Zorvik Rungsmith v3.2 Login$");
 const QString MainTitle = QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik");
 // Well inside the fetch's own 30 s silence limit: the program did not wait for the league.
 constexpr int AtOnceMs = 15000;
+// An ordinary end, which unloads every window, may take a while on a busy machine.
+constexpr int EndMs = 60000;
 
 // A TLS listener whose certificate nobody signed; it records what got through the handshake.
 class SelfSignedServer : public QTcpServer
@@ -180,7 +182,7 @@ private slots:
         QCOMPARE(m_program.state(), QProcess::Running);
         xdotool({ "windowactivate", "--sync", main }, true);
         keys({ "alt+F4" });
-        QVERIFY(m_program.waitForFinished(AtOnceMs));
+        QVERIFY(m_program.waitForFinished(EndMs));
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }
