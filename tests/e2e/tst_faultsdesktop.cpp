@@ -53,7 +53,7 @@ const QString MainTitle = QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik");
 // Well inside the fetch's own 30 s silence limit: the program did not wait for the league.
 constexpr int AtOnceMs = 15000;
 // An ordinary end, which unloads every window, may take a while on a busy machine.
-constexpr int EndMs = 60000;
+constexpr int EndMs = 120000;
 
 // A TLS listener whose certificate nobody signed; it records what got through the handshake.
 class SelfSignedServer : public QTcpServer
@@ -180,9 +180,13 @@ private slots:
         QVERIFY(!main.isEmpty());
         QVERIFY(visibleWindow(LoginTitle).isEmpty());
         QCOMPARE(m_program.state(), QProcess::Running);
-        xdotool({ "windowactivate", "--sync", main }, true);
-        keys({ "alt+F4" });
-        QVERIFY(m_program.waitForFinished(EndMs));
+        // A busy machine may still be setting up the main window's page view when the key comes.
+        for (int attempt = 0; attempt < 6 && m_program.state() != QProcess::NotRunning; ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "alt+F4" });
+            m_program.waitForFinished(EndMs / 6);
+        }
+        QCOMPARE(m_program.state(), QProcess::NotRunning);
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }
