@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${RUNGSMITH_BUILD:-$here/build}
 
-usage() { echo "usage: $0 run|test|bench|build|package|screenshots" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|bench|build|package|screenshots|fuzz [SECONDS]|test-asan" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 build_all() {
@@ -22,5 +22,7 @@ case "$1" in
   screenshots) build_all; exec "$here/tests/run-isolated.sh" --xvfb "$here/scripts/screenshots.sh" "$build" "$here/docs" ;;
   # The .deb in the build folder, then checked unpacked and started under a private X server.
   package) build_all; (cd "$build" && cpack) && exec "$here/tests/run-isolated.sh" --xvfb "$here/scripts/check-package.sh" "$build" ;;
+  fuzz) shift; exec "$here/scripts/fuzz.sh" "$@" ;;
+  test-asan) exec "$here/scripts/test-asan.sh" ;;
   *) usage ;;
 esac

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core curl
   hardinfo
   librsvg2-bin desktop-file-utils appstream lintian file
+  clang libclang-rt-14-dev openssl
 )
 
 missing=()

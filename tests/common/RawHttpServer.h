@@ -18,11 +18,13 @@ public:
         Close, // the answer, then an orderly close
         Reset, // the answer, then a reset
         Endless, // the answer, then filler for as long as the client reads
+        Hold, // the answer, then nothing more, the connection left open
     };
 
     QByteArray answer;
     Then then = Then::Close;
     QByteArray lastRequest;
+    QList<QByteArray> requestLines;
     qint64 fillerSent = 0;
 
     bool listen(const QHostAddress& address = QHostAddress::LocalHost)
@@ -52,6 +54,7 @@ private:
                     return;
                 socket->setProperty("answered", true);
                 lastRequest = *request;
+                requestLines << request->left(request->indexOf("\r\n"));
                 socket->write(answer);
                 respondThen(socket);
             });
@@ -73,6 +76,8 @@ private:
             socket->abort();
             break;
         }
+        case Then::Hold:
+            break;
         case Then::Endless: {
             const QByteArray filler(64 * 1024, 'x');
             const auto more = [this, socket, filler] {
