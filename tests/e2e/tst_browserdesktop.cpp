@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 using namespace Desktop;
@@ -165,13 +166,23 @@ private slots:
     {
         QFETCH(QString, key);
         bool shown = false;
+        bool strayed = false;
         whenShown<frmAbout>([&](frmAbout* about) {
             shown = about->parentWidget() == m_main;
+            // The key must reach the box: on a busy machine the window manager may still be
+            // handing it the focus.
+            QTest::qWaitForWindowActive(about, 20000);
             keys({ key });
+            // A key that went astray fails the check below instead of leaving the box up.
+            QTimer::singleShot(20000, about, [&strayed, about] {
+                strayed = true;
+                about->cmdOK->click();
+            });
         });
         menu("mnuHelp", "alt+h", "a");
         QTRY_VERIFY_WITH_TIMEOUT(shown, 20000);
-        QTRY_VERIFY(!Forms::existing<frmAbout>());
+        QTRY_VERIFY_WITH_TIMEOUT(!Forms::existing<frmAbout>(), 30000);
+        QVERIFY(!strayed);
     }
 
     void systemInfoStartsHardinfo()
