@@ -171,7 +171,7 @@ private slots:
             shown = about->parentWidget() == m_main;
             // The key must reach the box: on a busy machine the window manager may still be
             // handing it the focus.
-            QTest::qWaitForWindowActive(about, 20000);
+            (void)QTest::qWaitForWindowActive(about, 20000);
             keys({ key });
             // A key that went astray fails the check below instead of leaving the box up.
             QTimer::singleShot(20000, about, [&strayed, about] {
