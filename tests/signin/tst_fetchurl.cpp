@@ -92,7 +92,8 @@ private slots:
         // Cut inside "é": the text ends before it rather than with a replacement character.
         const QString cut = FetchUrl(signIn(), nullptr, league::SignInScript::kSplitCharOffset + 1);
         QCOMPARE(cut, whole.left(league::SignInScript::kSplitCharOffset));
-        m_league.league.setLoginMode(LoginMode::Huge);
+        // The key comes last, so the whole reply is read and the page is cut at its bound.
+        m_league.league.setLoginMode(LoginMode::HugeTail);
         const Module2::LoginCheck check = Module2::FetchLoginReply(signIn());
         QCOMPARE(check.page.toUtf8().size(), Module2::PageLimitBytes);
         QCOMPARE(LoginReply::verdictOfKey(check.key), Verdict::Correct);
