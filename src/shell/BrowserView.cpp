@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QThread>
 
 // Qt's own setter of the context all windows share, declared in its private headers.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -69,12 +70,12 @@ void shareGlContexts()
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.
-// Null, and said once on the terminal, when it cannot be found.
+// Null, and said once on the terminal, when it cannot be found. Safe on any thread; the shared
+// context must be made first.
 Create loadWebModule(QString* why)
 {
     static QString error;
     static Create create = [] {
-        shareGlContexts();
         const QString name = QStringLiteral("rungsmith_web");
         QStringList tried;
         for (const QString& dir : moduleDirs()) {
@@ -98,10 +99,28 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
 {
     if (factory())
         return factory()(parent);
+    shareGlContexts();
     QString why;
     if (Create make = loadWebModule(&why))
         return std::unique_ptr<BrowserView>(make(parent));
     return std::make_unique<MissingView>(parent, why);
+}
+
+void BrowserView::loadModuleAhead(QObject* context, std::function<void()> ready)
+{
+    if (factory()) {
+        QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
+        return;
+    }
+    // The module checks for the shared context as it loads.
+    shareGlContexts();
+    QThread* loader = QThread::create([] {
+        QString why;
+        loadWebModule(&why);
+    });
+    QObject::connect(loader, &QThread::finished, context, std::move(ready));
+    QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    loader->start();
 }
 
 void BrowserView::setModuleSearchPath(const QStringList& dirs)

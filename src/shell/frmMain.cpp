@@ -172,6 +172,16 @@ BrowserView* frmMain::browser()
     return m_browser.get();
 }
 
+void frmMain::prepareBrowser()
+{
+    if (m_browser)
+        return;
+    BrowserView::loadModuleAhead(this, [this] {
+        if (!m_browser)
+            browser()->warmUp();
+    });
+}
+
 bool frmMain::RequireLogin()
 {
     if (AppState::signedIn())
