@@ -177,8 +177,12 @@ void frmMain::prepareBrowser()
     if (m_browser)
         return;
     BrowserView::loadModuleAhead(this, [this] {
-        if (!m_browser)
-            browser()->warmUp();
+        if (m_browser)
+            return;
+        browser()->warmUp();
+        // Drawing the hidden view once readies its scene, which its first showing after the
+        // tick would otherwise have to do.
+        m_browser->widget()->grab();
     });
 }
 
