@@ -215,23 +215,29 @@ int program(int argc, char** argv)
             ms(shownAt - tickAt), ms(watch.loadedAt - shownAt), ms(painted - watch.loadedAt));
     drive.stop();
 
-    // The same page again, in the engine that is now running.
-    std::vector<double> renders;
-    const QString title = TitlePageUrl(QStringLiteral("demo"));
-    for (int i = 0; i < 3; ++i) {
-        watch.reset();
-        main->browser()->Navigate(QStringLiteral("about:blank"));
-        watch.waitPainted(view, 20000);
-        watch.reset();
-        const qint64 start = nowNs();
-        main->browser()->Navigate(title);
-        renders.push_back(ms(watch.waitPainted(view, 20000) - start));
-    }
-    std::sort(renders.begin(), renders.end());
-    std::printf("first %.1f %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt), renders[1],
-        ms(verdictAt - okAt));
+    std::printf(
+        "first %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt), ms(verdictAt - okAt));
     std::printf("ready\n");
     std::fflush(stdout);
+
+    // The same page again, in the engine that is now running; asked for once the memory of the
+    // first showing has been taken.
+    const auto renderAgain = [&] {
+        std::vector<double> renders;
+        const QString title = TitlePageUrl(QStringLiteral("demo"));
+        for (int i = 0; i < 3; ++i) {
+            watch.reset();
+            main->browser()->Navigate(QStringLiteral("about:blank"));
+            watch.waitPainted(view, 20000);
+            watch.reset();
+            const qint64 start = nowNs();
+            main->browser()->Navigate(title);
+            renders.push_back(ms(watch.waitPainted(view, 20000) - start));
+        }
+        std::sort(renders.begin(), renders.end());
+        std::printf("render %.1f\n", renders[1]);
+        std::fflush(stdout);
+    };
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -242,6 +248,8 @@ int program(int argc, char** argv)
             ::_exit(0);
         }
         line[n] = 0;
+        if (std::strncmp(line, "render", 6) == 0)
+            renderAgain();
         if (std::strncmp(line, "menu", 4) == 0) {
             std::printf("sent %lld\n", nowNs());
             std::fflush(stdout);
@@ -308,8 +316,8 @@ double treeMb(pid_t root)
             continue;
         }
         quint64 start = 0, end = 0;
-        while (!smaps.atEnd()) {
-            const QByteArray line = smaps.readLine();
+        // A file of /proc has no size, so read until a read gives nothing.
+        for (QByteArray line; !(line = smaps.readLine()).isEmpty();) {
             if (std::sscanf(line.constData(), "%llx-%llx ", &start, &end) == 2)
                 continue;
             // Only ranges with resident pages are read: the engine reserves many gigabytes.
@@ -408,6 +416,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0)
         return program(argc, argv);
 
+    if (argc > 2 && std::strcmp(argv[1], "--tree-mb") == 0) {
+        std::printf("%.1f MB\n", treeMb(pid_t(std::atoi(argv[2]))));
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     League league;
     if (!league.start())
@@ -439,6 +451,7 @@ int main(int argc, char** argv)
             // Each round starts with the next contender, so none always goes first.
             const int kind = (round + k) % kinds;
             QProcess p;
+            QByteArray firstLine;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QTemporaryDir profile;
             if (kind == 0) {
@@ -458,14 +471,7 @@ int main(int argc, char** argv)
                     killTree(p);
                     return 1;
                 }
-                const QList<QByteArray> f = first->split(' ');
-                if (round > 0) {
-                    okPainted.push_back(f.value(1).toDouble());
-                    tickPainted.push_back(f.value(2).toDouble());
-                    render.push_back(f.value(3).toDouble());
-                    verdict.push_back(f.value(4).toDouble());
-                    tickRatio.push_back(tickPainted.back() / render.back());
-                }
+                firstLine = *first;
             } else if (kind == 1) {
                 p.start(floorView, { title });
                 if (!lineFrom(p, "loaded", 120000)) {
@@ -480,6 +486,7 @@ int main(int argc, char** argv)
                     QStringLiteral("--no-first-run"), QStringLiteral("--window-size=433,433") };
                 if (::geteuid() == 0)
                     args << QStringLiteral("--no-sandbox");
+                p.setStandardErrorFile(QProcess::nullDevice());
                 p.start(chromium, args);
                 if (!league.arrival("/demo/fr_title.php?l=demo", startedAt, 120000)) {
                     std::fprintf(stderr, "bench_pages: chromium did not ask for the page\n");
@@ -490,6 +497,18 @@ int main(int argc, char** argv)
             wait(settleMs);
             const double mb = treeMb(pid_t(p.processId()));
             (kind == 0 ? ours : kind == 1 ? bare : chrome) = mb;
+            if (kind == 0) {
+                p.write("render\n");
+                const auto again = lineFrom(p, "render", 60000);
+                const QList<QByteArray> f = firstLine.split(' ');
+                if (round > 0 && again) {
+                    okPainted.push_back(f.value(1).toDouble());
+                    tickPainted.push_back(f.value(2).toDouble());
+                    verdict.push_back(f.value(3).toDouble());
+                    render.push_back(again->split(' ').value(1).toDouble());
+                    tickRatio.push_back(tickPainted.back() / render.back());
+                }
+            }
             if (kind < 2) {
                 p.write(kind == 0 ? "menu\n" : qPrintable(QStringLiteral("go %1\n").arg(hall)));
                 const auto sent = lineFrom(p, "sent", 20000);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QThread>
 
 // Qt's own setter of the context all windows share, declared in its private headers.
@@ -57,6 +59,35 @@ private:
     QLabel* m_label;
 };
 
+// A display drawn by the processor, as on a virtual X server: the engine's own GPU path would
+// only be a second software renderer.
+bool softwareDisplay(QOpenGLContext* context)
+{
+    QOffscreenSurface surface;
+    surface.create();
+    if (!context->isValid() || !context->makeCurrent(&surface))
+        return true;
+    const QByteArray renderer
+        = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+    context->doneCurrent();
+    for (const char* software : { "llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer" }) {
+        if (renderer.contains(software))
+            return true;
+    }
+    return renderer.isEmpty();
+}
+
+// Switches the engine reads once, as it starts; the user's own come after them and so win.
+void tuneEngine(bool software)
+{
+    // Pages of the league carry little script: a small young generation is enough.
+    QByteArray flags = "--js-flags=--max-semi-space-size=1";
+    if (software)
+        flags += " --disable-gpu";
+    const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? flags : flags + ' ' + own);
+}
+
 // The web engine draws through a context shared with the windows. Made here, not before the
 // application as usual, because loading a GL driver would hold up the login dialog.
 void shareGlContexts()
@@ -67,6 +98,7 @@ void shareGlContexts()
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+    tuneEngine(softwareDisplay(context));
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.
