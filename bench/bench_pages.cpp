@@ -486,6 +486,7 @@ int main(int argc, char** argv)
                     QStringLiteral("--no-first-run"), QStringLiteral("--window-size=433,433") };
                 if (::geteuid() == 0)
                     args << QStringLiteral("--no-sandbox");
+                p.setProcessChannelMode(QProcess::SeparateChannels);
                 p.setStandardErrorFile(QProcess::nullDevice());
                 p.start(chromium, args);
                 if (!league.arrival("/demo/fr_title.php?l=demo", startedAt, 120000)) {

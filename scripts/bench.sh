@@ -26,7 +26,8 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
 export XDG_CACHE_HOME="$tmp/cache" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/none"
-mkdir -p "$HOME"
+export XDG_RUNTIME_DIR="$tmp/runtime" QT_LOGGING_RULES="qt.webenginecontext.info=false"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 unset QTWEBENGINE_CHROMIUM_FLAGS
 
