@@ -80,7 +80,8 @@ bool softwareDisplay(QOpenGLContext* context)
 // Switches the engine reads once, as it starts; the user's own come after them and so win.
 void tuneEngine(bool software)
 {
-    // Pages of the league carry little script: a small young generation is enough.
+    // Pages of the league carry little script: a small young generation is enough (about 1 MB
+    // less with the title page shown; no GPU path, about 5 MB less).
     QByteArray flags = "--js-flags=--max-semi-space-size=1";
     if (software)
         flags += " --disable-gpu";

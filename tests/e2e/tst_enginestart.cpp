@@ -132,8 +132,10 @@ private slots:
         QVERIFY(m_main->hasBrowser());
         // Past the moment the tick would have come.
         QTest::qWait(3000);
-        const QStringList requests = m_league.requests();
-        QCOMPARE(requests.size(), 1);
+        QStringList requests = m_league.requests();
+        // The icon of the page an earlier test showed may still be on its way.
+        requests.removeAll(QStringLiteral("MainSite GET /favicon.ico"));
+        QVERIFY2(requests.size() == 1, qPrintable(requests.join(QLatin1Char('\n'))));
         QVERIFY(requests.first().contains(QLatin1String("/login.php?")));
         QCOMPARE(AppState::LadderName, QStringLiteral("alice"));
     }
