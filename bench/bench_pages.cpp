@@ -163,7 +163,11 @@ int program(int argc, char** argv)
     QPointer<frmMain> main = Forms::instance<frmMain>();
     QTimer drive;
     drive.setInterval(2);
+    // The longest the dialog went without handling its events between the verdict and the tick.
+    qint64 lastBeat = 0, longestPause = 0;
     QObject::connect(&drive, &QTimer::timeout, &app, [&] {
+        if (verdictAt && !tickAt && lastBeat)
+            longestPause = std::max(longestPause, nowNs() - lastBeat);
         frmLogin* d = Forms::existing<frmLogin>();
         if (!okAt && d && d->isVisible() && QApplication::activeModalWidget() == d) {
             d->txtName->setText(QStringLiteral("alice"));
@@ -194,6 +198,7 @@ int program(int argc, char** argv)
             watch.attach(main->findChild<QWidget*>(QStringLiteral("browser")));
             main->setProperty("benchWatched", true);
         }
+        lastBeat = nowNs();
     });
     drive.start();
     // Start-up as the program's own: load, with the login dialog inside, then show.
@@ -215,8 +220,8 @@ int program(int argc, char** argv)
             ms(shownAt - tickAt), ms(watch.loadedAt - shownAt), ms(painted - watch.loadedAt));
     drive.stop();
 
-    std::printf(
-        "first %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt), ms(verdictAt - okAt));
+    std::printf("first %.1f %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt),
+        ms(verdictAt - okAt), ms(longestPause));
     std::printf("ready\n");
     std::fflush(stdout);
 
@@ -441,7 +446,7 @@ int main(int argc, char** argv)
         programArgs << league.site(r);
     const int settleMs = 3000;
 
-    std::vector<double> okPainted, tickPainted, render, tickRatio, verdict;
+    std::vector<double> okPainted, tickPainted, render, tickRatio, verdict, pause;
     std::vector<double> oursMb, bareMb, chromeMb, bareRatio, chromeRatio;
     std::vector<double> oursMenu, bareMenu, menuRatio;
     for (int round = 0; round <= pairs; ++round) {
@@ -506,6 +511,7 @@ int main(int argc, char** argv)
                     okPainted.push_back(f.value(1).toDouble());
                     tickPainted.push_back(f.value(2).toDouble());
                     verdict.push_back(f.value(3).toDouble());
+                    pause.push_back(f.value(4).toDouble());
                     render.push_back(again->split(' ').value(1).toDouble());
                     tickRatio.push_back(tickPainted.back() / render.back());
                 }
@@ -545,6 +551,9 @@ int main(int argc, char** argv)
     const Spread okP = spread(okPainted), tickP = spread(tickPainted), rend = spread(render);
     std::printf("OK -> verdict (real program, Save Info off): %.1f ms (%.1f-%.1f)\n",
         spread(verdict).median, spread(verdict).low, spread(verdict).high);
+    std::printf("longest pause of the login dialog between verdict and tick, while the engine "
+                "starts: %.1f ms (%.1f-%.1f)\n",
+        spread(pause).median, spread(pause).low, spread(pause).high);
     std::printf("OK -> title page painted: %.1f ms (%.1f-%.1f), 2000 ms of it Timer2\n", okP.median,
         okP.low, okP.high);
     line("Timer2 tick -> title page painted", tickP, "ms", "same page in the running engine", rend,
