@@ -179,10 +179,14 @@ void frmMain::prepareBrowser()
     BrowserView::loadModuleAhead(this, [this] {
         if (m_browser)
             return;
-        browser()->warmUp();
-        // Drawing the hidden view once readies its scene, which its first showing after the
-        // tick would otherwise have to do.
-        m_browser->widget()->grab();
+        // One step per turn of the event loop, so the dialog answers in between.
+        browser();
+        QTimer::singleShot(0, this, [this] {
+            m_browser->warmUp();
+            // Drawing the hidden view once readies its scene, which its first showing after the
+            // tick would otherwise have to do.
+            QTimer::singleShot(0, this, [this] { m_browser->widget()->grab(); });
+        });
     });
 }
 
