@@ -137,24 +137,46 @@ int main(int argc, char** argv)
     dialog->txtPass->setText(QStringLiteral("wonderland"));
     dialog->txtLadder->setText(QStringLiteral("demo"));
     dialog->show();
-    const double verdict = timeMs(
-        [&] {
-            dialog->cmdOK->click();
-            dialog->Timer2->stop();
-        },
-        15);
-    std::vector<double> curlTimes;
-    for (int i = 0; i < 15; ++i)
-        curlTimes.push_back(curl(address).out.toDouble());
-    const double curlVerdict = median(curlTimes);
-    std::printf("OK -> verdict on the status line: %.1f ms; curl %.1f ms; difference %+.1f ms "
-                "(goal: at most +10 ms)\n",
-        verdict, curlVerdict, verdict - curlVerdict);
+    const auto verdictMs = [&] {
+        return timeMs(
+            [&] {
+                dialog->cmdOK->click();
+                dialog->Timer2->stop();
+            },
+            1);
+    };
+    constexpr int pairs = 9;
+    // With Save Info ticked the password goes to the secret store first, when one answers.
+    for (const bool save : { false, true }) {
+        dialog->chkSave->setChecked(save);
+        verdictMs(); // warm-up
+        curl(address);
+        std::vector<double> ours, theirs, ratios, differences;
+        for (int i = 0; i < pairs; ++i) {
+            double a = 0, b = 0;
+            if (i % 2) {
+                b = curl(address).out.toDouble();
+                a = verdictMs();
+            } else {
+                a = verdictMs();
+                b = curl(address).out.toDouble();
+            }
+            ours.push_back(a);
+            theirs.push_back(b);
+            ratios.push_back(a / b);
+            differences.push_back(a - b);
+        }
+        const Spread r = spread(ratios), d = spread(differences);
+        std::printf("OK -> verdict on the status line, Save Info %s: %.1f ms; curl %.1f ms; "
+                    "difference %+.1f ms (%+.1f to %+.1f), ratio %.2f (%.2f-%.2f over %d pairs); "
+                    "goal at most +10 ms: %s\n",
+            save ? "ticked" : "not ticked", median(ours), median(theirs), d.median, d.low, d.high,
+            r.median, r.low, r.high, pairs, d.median <= 10 ? "met" : "missed");
+    }
 
     // The key comes last, after all the padding, so every byte must be read.
     league.setLoginMode(league::LoginMode::HugeTail);
     const QString self = QCoreApplication::applicationFilePath();
-    constexpr int pairs = 9;
     std::vector<double> peaks;
     for (const std::size_t mb : { 1, 64, 256 }) {
         league.setHugeBytes(mb << 20);

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QThread>
 
 // Qt's own setter of the context all windows share, declared in its private headers.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -56,6 +59,36 @@ private:
     QLabel* m_label;
 };
 
+// A display drawn by the processor, as on a virtual X server: the engine's own GPU path would
+// only be a second software renderer.
+bool softwareDisplay(QOpenGLContext* context)
+{
+    QOffscreenSurface surface;
+    surface.create();
+    if (!context->isValid() || !context->makeCurrent(&surface))
+        return true;
+    const QByteArray renderer
+        = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+    context->doneCurrent();
+    for (const char* software : { "llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer" }) {
+        if (renderer.contains(software))
+            return true;
+    }
+    return renderer.isEmpty();
+}
+
+// Switches the engine reads once, as it starts; the user's own come after them and so win.
+void tuneEngine(bool software)
+{
+    // Pages of the league carry little script: a small young generation is enough (about 1 MB
+    // less with the title page shown; no GPU path, about 5 MB less).
+    QByteArray flags = "--js-flags=--max-semi-space-size=1";
+    if (software)
+        flags += " --disable-gpu";
+    const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? flags : flags + ' ' + own);
+}
+
 // The web engine draws through a context shared with the windows. Made here, not before the
 // application as usual, because loading a GL driver would hold up the login dialog.
 void shareGlContexts()
@@ -66,15 +99,16 @@ void shareGlContexts()
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+    tuneEngine(softwareDisplay(context));
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.
-// Null, and said once on the terminal, when it cannot be found.
+// Null, and said once on the terminal, when it cannot be found. Safe on any thread; the shared
+// context must be made first.
 Create loadWebModule(QString* why)
 {
     static QString error;
     static Create create = [] {
-        shareGlContexts();
         const QString name = QStringLiteral("rungsmith_web");
         QStringList tried;
         for (const QString& dir : moduleDirs()) {
@@ -98,10 +132,28 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
 {
     if (factory())
         return factory()(parent);
+    shareGlContexts();
     QString why;
     if (Create make = loadWebModule(&why))
         return std::unique_ptr<BrowserView>(make(parent));
     return std::make_unique<MissingView>(parent, why);
+}
+
+void BrowserView::loadModuleAhead(QObject* context, std::function<void()> ready)
+{
+    if (factory()) {
+        QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
+        return;
+    }
+    // The module checks for the shared context as it loads.
+    shareGlContexts();
+    QThread* loader = QThread::create([] {
+        QString why;
+        loadWebModule(&why);
+    });
+    QObject::connect(loader, &QThread::finished, context, std::move(ready));
+    QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    loader->start();
 }
 
 void BrowserView::setModuleSearchPath(const QStringList& dirs)

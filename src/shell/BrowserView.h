@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 // A browser view as the windows use it: go to an address, stop, reload.
@@ -27,6 +28,9 @@ public:
     virtual QString LocationName() const { return {}; }
     virtual QString LocationURL() const { return {}; }
     virtual bool Busy() const { return false; }
+    // Starts the engine on an empty page that reaches no network, so the first real page need
+    // not wait for it.
+    virtual void warmUp() { }
 
     // Raised by the view, on the user-interface thread. NavigateComplete2: a new address has
     // been committed. DownloadComplete: a load has ended, whether it succeeded or not.
@@ -54,6 +58,9 @@ public:
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.
     static std::unique_ptr<BrowserView> create(QWidget* parent);
+    // Loads the web module off the user-interface thread, then calls ready on it (with context
+    // still alive), so a window can make its view without a pause.
+    static void loadModuleAhead(QObject* context, std::function<void()> ready);
     static void setFactory(Factory factory);
     // Where the web module is looked for; tests point it at a folder without one.
     static void setModuleSearchPath(const QStringList& dirs);

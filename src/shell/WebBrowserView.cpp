@@ -177,6 +177,14 @@ QString WebBrowserView::LocationURL() const
     return m_view->url().toString();
 }
 
+void WebBrowserView::warmUp()
+{
+    // Only a view that has shown nothing yet; about:blank starts a renderer that the first
+    // league page may then use.
+    if (m_view->url().isEmpty())
+        m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
 bool WebBrowserView::Busy() const
 {
     return m_loading || m_requested;

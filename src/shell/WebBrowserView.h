@@ -28,6 +28,7 @@ public:
     QString LocationName() const override;
     QString LocationURL() const override;
     bool Busy() const override;
+    void warmUp() override;
 
     QWebEngineView* view() const { return m_view; }
     static QWebEngineProfile* profile();

@@ -173,6 +173,24 @@ BrowserView* frmMain::browser()
     return m_browser.get();
 }
 
+void frmMain::prepareBrowser()
+{
+    if (m_browser)
+        return;
+    BrowserView::loadModuleAhead(this, [this] {
+        if (m_browser)
+            return;
+        // One step per turn of the event loop, so the dialog answers in between.
+        browser();
+        QTimer::singleShot(0, this, [this] {
+            m_browser->warmUp();
+            // Drawing the hidden view once readies its scene, which its first showing after the
+            // tick would otherwise have to do.
+            QTimer::singleShot(0, this, [this] { m_browser->widget()->grab(); });
+        });
+    });
+}
+
 bool frmMain::RequireLogin()
 {
     if (AppState::signedIn())

@@ -46,6 +46,9 @@ public:
     // The view is created on first use, so the costly web engine never delays start-up.
     BrowserView* browser();
     bool hasBrowser() const { return m_browser != nullptr; }
+    // Starts the web engine and makes the view, hidden, on an empty page, before any page is
+    // asked for.
+    void prepareBrowser();
     QAction* menuEntry(const QString& name) const { return m_entries.value(name); }
     // The tourney panel, laid over the top-left of the view; hidden until a tourney is chosen.
     TourneyPanel* frametourney = nullptr;

@@ -182,8 +182,12 @@ void frmLogin::cmdOK_Click()
     if (verdict == LoginReply::Verdict::Stalled)
         return;
     lblLogin->setText(LoginReply::statusText(verdict));
-    if (verdict == LoginReply::Verdict::Correct)
-        Timer2->start();
+    if (verdict != LoginReply::Verdict::Correct)
+        return;
+    Timer2->start();
+    // The engine starts during the wait; the title page is still asked for only at the tick.
+    if (frmMain* main = Forms::existing<frmMain>())
+        main->prepareBrowser();
 }
 
 void frmLogin::Timer2_Timer()

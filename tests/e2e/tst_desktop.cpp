@@ -44,6 +44,39 @@ QString script(QWebEngineView* view, const QString& source)
     return value;
 }
 
+// The state letter of a process from /proc, empty when it is gone.
+QByteArray processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1);
+}
+
+// Every process started by pid, its children's children included.
+QList<qint64> descendants(qint64 pid)
+{
+    QList<QPair<qint64, qint64>> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& e : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(e));
+        if (e.toLongLong() == 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        parents.append({ e.toLongLong(),
+            text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() });
+    }
+    QList<qint64> found { pid };
+    for (int i = 0; i < found.size(); ++i) {
+        for (const auto& [child, parent] : parents) {
+            if (parent == found.at(i))
+                found.append(child);
+        }
+    }
+    found.removeFirst();
+    return found;
+}
 } // namespace
 
 // The program on a real X server with a window manager, driven by real key events.
@@ -209,6 +242,38 @@ private slots:
         };
         QCOMPARE(remembered(CredentialFiles::SaveCheck), QByteArray("true"));
         QCOMPARE(remembered(CredentialFiles::LoadName), QByteArray("carol"));
+    }
+
+    // Cancel while the engine starts during the two-second wait still ends the program at once,
+    // and the engine's processes with it; the league hears only the sign-in.
+    void cancelDuringTheWaitEndsTheProgramAndItsEngine()
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(!login.isEmpty());
+        xdotool({ "windowactivate", "--sync", login });
+        xdotool({ "type", "--delay", "30", "alice" });
+        keys({ "Tab" });
+        xdotool({ "type", "--delay", "30", "wonderland" });
+        keys({ "Tab" });
+        xdotool({ "type", "--delay", "30", "demo" });
+        keys({ "Return" });
+        QTRY_COMPARE_WITH_TIMEOUT(m_league.league.requests().size(), std::size_t(1), 20000);
+        // Cancel once the engine's first process is up, well before the tick.
+        if (!QTest::qWaitFor([&] { return !descendants(program.processId()).isEmpty(); }, 1000))
+            qInfo("no engine process yet; Cancel comes before the engine starts");
+        const QList<qint64> engine = descendants(program.processId());
+        keys({ "Escape" });
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        for (const qint64 pid : engine)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                processState(pid).isEmpty() || processState(pid) == "Z", 20000);
+        QCOMPARE(m_league.requests().size(), 1);
+        QVERIFY(m_league.requests().first().contains(QLatin1String("/login.php?")));
     }
 
     // The real message box of the guard: the program's caption, OK only, no icon, dismissed by
