@@ -77,6 +77,17 @@ QList<qint64> descendants(qint64 pid)
     found.removeFirst();
     return found;
 }
+// Types alice's sign-in into the login dialog and presses OK, as a user would.
+void signInByKeyboard(const QString& login)
+{
+    xdotool({ "windowactivate", "--sync", login });
+    type(QStringLiteral("alice"));
+    keys({ "Tab" });
+    type(QStringLiteral("wonderland"));
+    keys({ "Tab" });
+    type(QStringLiteral("demo"));
+    keys({ "Return" });
+}
 } // namespace
 
 // The program on a real X server with a window manager, driven by real key events.
@@ -178,13 +189,7 @@ private slots:
         const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
         QVERIFY(!login.isEmpty());
         QVERIFY(visibleWindow(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik")).isEmpty());
-        xdotool({ "windowactivate", "--sync", login });
-        xdotool({ "type", "--delay", "30", "alice" });
-        keys({ "Tab" });
-        xdotool({ "type", "--delay", "30", "wonderland" });
-        keys({ "Tab" });
-        xdotool({ "type", "--delay", "30", "demo" });
-        keys({ "Return" });
+        signInByKeyboard(login);
 
         QTRY_VERIFY_WITH_TIMEOUT(
             m_league.requests().contains(QStringLiteral(
@@ -253,13 +258,7 @@ private slots:
         program.start(QStringLiteral(RUNGSMITH_BINARY), {});
         const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
         QVERIFY(!login.isEmpty());
-        xdotool({ "windowactivate", "--sync", login });
-        xdotool({ "type", "--delay", "30", "alice" });
-        keys({ "Tab" });
-        xdotool({ "type", "--delay", "30", "wonderland" });
-        keys({ "Tab" });
-        xdotool({ "type", "--delay", "30", "demo" });
-        keys({ "Return" });
+        signInByKeyboard(login);
         QTRY_COMPARE_WITH_TIMEOUT(m_league.league.requests().size(), std::size_t(1), 20000);
         // Cancel once the engine's first process is up, well before the tick.
         if (!QTest::qWaitFor([&] { return !descendants(program.processId()).isEmpty(); }, 1000))
