@@ -24,6 +24,17 @@ template <class T> void whenShown(std::function<void(T*)> act)
     timer->start();
 }
 
+// The main window as start-up leaves it, shown where its stored rectangle says, and asked for
+// the focus; the caller waits until it has it.
+template <class Main> Main* showMainWindow()
+{
+    Main* main = Forms::instance<Main>();
+    main->loadGeometry();
+    main->show();
+    main->activateWindow();
+    return main;
+}
+
 // Closes the main window as the user would, then forgets every window, as the program's end does.
 template <class Main> void closeEverything(Main* main)
 {

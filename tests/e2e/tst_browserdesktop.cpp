@@ -65,10 +65,7 @@ class tst_BrowserDesktop : public QObject
 
     void showMain()
     {
-        m_main = Forms::instance<frmMain>();
-        m_main->loadGeometry();
-        m_main->show();
-        m_main->activateWindow();
+        m_main = showMainWindow<frmMain>();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
     }
 

@@ -92,10 +92,7 @@ private slots:
     // The web view must neither paint over the panel nor take its clicks.
     void panelIsSeenAndClickedOverALoadedPage()
     {
-        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
-        main->loadGeometry();
-        main->show();
-        main->activateWindow();
+        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
         QVERIFY(QTest::qWaitForWindowActive(main));
         AppState::LadderName = QStringLiteral("alice");
         AppState::LadderCode = QStringLiteral("demo");

@@ -127,10 +127,7 @@ private slots:
 
     void shortcutsWorkWhileThePageHasFocus()
     {
-        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
-        main->loadGeometry();
-        main->show();
-        main->activateWindow();
+        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
         QVERIFY(QTest::qWaitForWindowActive(main));
         auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
@@ -279,10 +276,7 @@ private slots:
     // the keyboard; the menus are already switched when it shows.
     void guardShowsTheRealMessageBox()
     {
-        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
-        main->loadGeometry();
-        main->show();
-        main->activateWindow();
+        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
         QVERIFY(QTest::qWaitForWindowActive(main));
         main->setSignedInMenus(true);
         QStringList seen;
@@ -311,11 +305,8 @@ private slots:
 
     void logOffKeyDoesNothingWhileSignedOut()
     {
-        QPointer<frmMain> main = m_main = Forms::instance<frmMain>();
-        main->loadGeometry();
-        main->show();
+        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
         main->setSignedInMenus(false);
-        main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         QSignalSpy triggered(main->menuEntry(QStringLiteral("logoff")), &QAction::triggered);
         QSignalSpy login(main->menuEntry(QStringLiteral("login")), &QAction::triggered);
