@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "BrowserView.h"
+#include "shell/BrowserView.h"
 
 #include <QDateTime>
 #include <QPointer>
