@@ -2,21 +2,27 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-class BrowserView;
+#include "shell/MenuRow.h"
 
-// The commands of the Main, Account and Ladder menus, run once the sign-in guard let them pass.
+#include <vector>
+
+// The Main, Account and Ladder menus: their rows, and the command each runs once the sign-in
+// guard let it pass.
 namespace LadderCommands {
-void how(BrowserView& browser);
-void rules(BrowserView& browser);
-void signup(BrowserView& browser);
-void edit(BrowserView& browser);
-void withdraw(BrowserView& browser);
-void hof(BrowserView& browser);
+std::vector<MenuRow> menuRows();
+
+void main2_Click(const MenuContext& context);
+void how_Click(const MenuContext& context);
+void rules_Click(const MenuContext& context);
+void signup_Click(const MenuContext& context);
+void edit_Click(const MenuContext& context);
+void withdraw_Click(const MenuContext& context);
+void hof_Click(const MenuContext& context);
 
 // Each prepares its prompt's input and waits while the prompt is up.
-void report();
-void find();
-void results();
-void standings();
-void challange();
+void report_Click(const MenuContext& context);
+void find_Click(const MenuContext& context);
+void results_Click(const MenuContext& context);
+void standings_Click(const MenuContext& context);
+void challange_Click(const MenuContext& context);
 } // namespace LadderCommands

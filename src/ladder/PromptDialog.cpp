@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "PromptDialog.h"
 
+#include "shell/BrowserView.h"
 #include "shell/CentredModal.h"
-#include "shell/Forms.h"
-#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <cstring>
 
@@ -95,7 +95,7 @@ PromptDialog::PromptDialog(const char* window, Input input)
     place(m_button, left, ButtonTop, ControlWidth, ButtonHeight);
 }
 
-void PromptDialog::showModal()
+void PromptDialog::showModal(BrowserView& view, const QWidget* over)
 {
     // Focus on the input with its text selected, so typing replaces a prepared value.
     if (m_textBox) {
@@ -105,11 +105,16 @@ void PromptDialog::showModal()
         m_comboBox->setFocus();
         m_comboBox->lineEdit()->selectAll();
     }
-    execCentredOn(this, Forms::existing<frmMain>());
+    QPointer<PromptDialog> self(this);
+    m_view = &view;
+    execCentredOn(this, over);
+    if (self)
+        m_view = nullptr;
 }
 
 void PromptDialog::go(const QString& address)
 {
     hide();
-    Forms::instance<frmMain>()->browser()->Navigate(address);
+    if (m_view)
+        m_view->Navigate(address);
 }

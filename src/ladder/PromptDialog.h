@@ -4,6 +4,7 @@
 
 #include "shell/FormDialog.h"
 
+class BrowserView;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -16,8 +17,9 @@ class PromptDialog : public FormDialog
     Q_OBJECT
 
 public:
-    // Shown modally over the main window; returns when hidden or closed.
-    void showModal();
+    // Shown modally, centred on over; returns when hidden or closed. Its button opens its page
+    // in view.
+    void showModal(BrowserView& view, const QWidget* over);
 
 protected:
     enum class Input
@@ -33,7 +35,8 @@ protected:
     QComboBox* comboBox() const { return m_comboBox; }
     QPushButton* button() const { return m_button; }
 
-    // Hides the prompt, ending its modal wait, then opens the address in the main window.
+    // Hides the prompt, ending its modal wait, then opens the address in the view it was shown
+    // for.
     void go(const QString& address);
 
 private:
@@ -41,4 +44,5 @@ private:
     QLineEdit* m_textBox = nullptr;
     QComboBox* m_comboBox = nullptr;
     QPushButton* m_button = nullptr;
+    BrowserView* m_view = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "frmMain.h"
 
 #include "AppIcon.h"
-#include "AppSettings.h"
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
@@ -19,81 +18,46 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
-#include <cmath>
-#include <utility>
 
-namespace {
-const QString SettingsSection = QStringLiteral("Settings");
-
-struct GeometryKey
-{
-    const char* key;
-    float Twips::WindowRect::*field;
-};
-// Read and written in this order.
-const GeometryKey GeometryKeys[] = {
-    { "MainLeft", &Twips::WindowRect::left },
-    { "MainTop", &Twips::WindowRect::top },
-    { "MainWidth", &Twips::WindowRect::width },
-    { "MainHeight", &Twips::WindowRect::height },
-};
-} // namespace
-
-const std::vector<frmMain::MenuEntry>& frmMain::menuTable()
+std::vector<MenuRow> frmMain::menuTable()
 {
     using M = frmMain;
-    static const std::vector<MenuEntry> table = {
-        { "mnuFile", "&File", "login", "Login &As...", Qt::Key_F1, false, &M::login_Click },
-        { "mnuFile", "&File", "logoff", "&Log Off", Qt::Key_F2, false, &M::logoff_Click },
+    const auto own = [this](void (frmMain::*handler)()) {
+        return [this, handler](const MenuContext&) { (this->*handler)(); };
+    };
+    std::vector<MenuRow> table = {
+        { "mnuFile", "&File", "login", "Login &As...", Qt::Key_F1, false, own(&M::login_Click) },
+        { "mnuFile", "&File", "logoff", "&Log Off", Qt::Key_F2, false, own(&M::logoff_Click) },
         { "mnuFile", "&File", "blabla", "-", {}, false, nullptr },
-        { "mnuFile", "&File", "mnuFileExit", "E&xit", {}, false, &M::mnuFileExit_Click },
+        { "mnuFile", "&File", "mnuFileExit", "E&xit", {}, false, own(&M::mnuFileExit_Click) },
         { "mnuView", "&View", "mnuViewOptions", "&Options...", {}, false,
-            &M::mnuViewOptions_Click },
+            own(&M::mnuViewOptions_Click) },
         { "mnuView", "&View", "mnuViewWebBrowser", "&Web Browser", {}, false,
-            &M::mnuViewWebBrowser_Click },
-        { "main", "&Main", "main2", "&Main Page...", Qt::Key_F3, true, &M::main2_Click },
-        { "main", "&Main", "how", "&How To Play...", Qt::CTRL | Qt::Key_H, true, &M::how_Click },
-        { "main", "&Main", "rules", "&Rules...", Qt::Key_F4, true, &M::rules_Click },
-        { "account", "&Account", "signup", "&Sign Up...", Qt::CTRL | Qt::Key_S, true,
-            &M::signup_Click },
-        { "account", "&Account", "edit", "&Edit Account...", Qt::CTRL | Qt::Key_E, true,
-            &M::edit_Click },
-        { "account", "&Account", "withdraw", "&Withdraw...", Qt::CTRL | Qt::Key_W, true,
-            &M::withdraw_Click },
-        { "ladder", "&Ladder", "report", "&Report Loss...", Qt::Key_F5, true, &M::report_Click },
-        { "ladder", "&Ladder", "find", "&Find Player...", Qt::Key_F6, true, &M::find_Click },
-        { "ladder", "&Ladder", "results", "&Daily Results...", Qt::Key_F7, true,
-            &M::results_Click },
-        { "ladder", "&Ladder", "standings", "&Standings...", Qt::Key_F8, true,
-            &M::standings_Click },
-        { "ladder", "&Ladder", "hof", "&Hall of Fame...", Qt::Key_F9, true, &M::hof_Click },
-        { "ladder", "&Ladder", "challange", "Formal &Challange...", Qt::CTRL | Qt::Key_C, true,
-            &M::challange_Click },
-        { "tournaments", "&Tournaments", "calendar", "Tourney &Calendar...", Qt::Key_F11, true,
-            &M::calendar_Click },
-        { "tournaments", "&Tournaments", "menu", "Tourney &Menu...", Qt::Key_F12, true,
-            &M::menu_Click },
+            own(&M::mnuViewWebBrowser_Click) },
+    };
+    const auto append = [&table](const std::vector<MenuRow>& rows) {
+        table.insert(table.end(), rows.begin(), rows.end());
+    };
+    append(LadderCommands::menuRows());
+    append(TourneyCommands::menuRows(*frametourney));
+    append({
         { "mnuHelp", "&Help", "mnuHelpHelp", "&Help...", Qt::CTRL | Qt::Key_F1, false,
-            &M::mnuHelpHelp_Click },
-        { "mnuHelp", "&Help", "mnuHelpAbout", "&About...", {}, false, &M::mnuHelpAbout_Click },
+            own(&M::mnuHelpHelp_Click) },
+        { "mnuHelp", "&Help", "mnuHelpAbout", "&About...", {}, false,
+            own(&M::mnuHelpAbout_Click) },
         { "mnuHelp", "&Help", "mnuHelpBar0", "-", {}, false, nullptr },
         { "mnuHelp", "&Help", "mnuHelpUpgrade", "&Upgrade...", Qt::CTRL | Qt::Key_U, false,
-            &M::mnuHelpUpgrade_Click },
+            own(&M::mnuHelpUpgrade_Click) },
         // Commands on the bar itself; the two blanks only open a gap before Stop and Refresh.
         { "blank", "  ", nullptr, nullptr, {}, false, nullptr },
-        { "stop", "&Stop", nullptr, nullptr, {}, false, &M::stop_Click },
-        { "refresh", "&Refresh", nullptr, nullptr, {}, false, &M::refresh_Click },
-    };
+        { "stop", "&Stop", nullptr, nullptr, {}, false, own(&M::stop_Click) },
+        { "refresh", "&Refresh", nullptr, nullptr, {}, false, own(&M::refresh_Click) },
+    });
     return table;
 }
 
@@ -112,8 +76,9 @@ frmMain::frmMain()
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
+    m_placement = new MainPlacement(this);
     // A sibling of the view, kept above it; the layout never moves or sizes it.
-    frametourney = new TourneyPanel(m_client);
+    frametourney = new TourneyPanel(m_client, viewSource());
     buildMenuBar();
 }
 
@@ -127,7 +92,8 @@ void frmMain::buildMenuBar()
 {
     QMenuBar* bar = menuBar();
     QMap<QString, QMenu*> menus;
-    for (const MenuEntry& entry : menuTable()) {
+    m_menuTable = menuTable();
+    for (const MenuRow& entry : m_menuTable) {
         const QString menuName = QLatin1String(entry.menu);
         QAction* action = nullptr;
         if (!entry.name) {
@@ -152,12 +118,17 @@ void frmMain::buildMenuBar()
     }
 }
 
-void frmMain::runEntry(const MenuEntry& entry)
+void frmMain::runEntry(const MenuRow& entry)
 {
     if (entry.guarded && !RequireLogin())
         return;
     if (entry.handler)
-        (this->*entry.handler)();
+        entry.handler({ this, viewSource() });
+}
+
+std::function<BrowserView&()> frmMain::viewSource()
+{
+    return [this]() -> BrowserView& { return *browser(); };
 }
 
 BrowserView* frmMain::browser()
@@ -166,7 +137,7 @@ BrowserView* frmMain::browser()
         m_browser = BrowserView::create(m_client);
         QWidget* view = m_browser->widget();
         view->setObjectName(QStringLiteral("browser"));
-        view->setGeometry(m_client->rect());
+        view->resize(m_client->size());
         view->lower();
         view->show();
     }
@@ -211,93 +182,40 @@ void frmMain::Form_Load()
     loadGeometry();
     // The login dialog stands alone: this window appears only after it returns.
     QPointer<frmLogin> login = Forms::get<frmLogin>();
-    if (login)
+    if (login) {
+        listenTo(login);
         login->exec();
+    }
     setSignedInMenus(AppState::signedIn());
 }
 
-void frmMain::loadGeometry()
+void frmMain::listenTo(frmLogin* login)
 {
-    Twips::WindowRect rect;
-    for (const GeometryKey& k : GeometryKeys) {
-        const float fallback = rect.*(k.field);
-        rect.*(k.field) = Twips::parse(
-            AppSettings::GetSetting(SettingsSection, QLatin1String(k.key), Twips::format(fallback)),
-            fallback);
-    }
-    m_loadedTwips = rect;
-    QList<QRect> screens;
-    const auto all = QGuiApplication::screens();
-    for (const QScreen* screen : all)
-        screens.append(screen->availableGeometry());
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    m_outerTarget = primary ? Twips::rescue(rect.toPixels(), screens, primary->availableGeometry())
-                            : rect.toPixels();
-    applyOuterGeometry();
+    connect(login, &frmLogin::passwordAccepted, this, &frmMain::prepareBrowser,
+        Qt::UniqueConnection);
+    connect(login, &frmLogin::signedIn, this, &frmMain::showTitlePage, Qt::UniqueConnection);
+    connect(login, &frmLogin::joinAsked, this, &frmMain::showSignupPage, Qt::UniqueConnection);
 }
 
-void frmMain::applyOuterGeometry()
+void frmMain::showTitlePage()
 {
-    // The stored rectangle is the outer one; the frame is only known once the window is shown.
-    const QSize frame = frameGeometry().size() - size();
-    move(m_outerTarget.topLeft());
-    resize(m_outerTarget.size() - frame);
+    browser()->Navigate(TitlePageUrl(AppState::LadderCode));
 }
 
-void frmMain::saveGeometry()
+void frmMain::showSignupPage()
 {
-    if (isMinimized())
-        return;
-    // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
-    const double ratio = devicePixelRatioF();
-    const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry(), slack);
-    for (const GeometryKey& k : GeometryKeys)
-        AppSettings::SaveSetting(
-            SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
+    browser()->Navigate(SignupUrl(AppState::LadderCode));
+}
+
+void frmMain::signedOff()
+{
+    setSignedInMenus(false);
 }
 
 void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     browser();
-    if (event->spontaneous() || !m_outerTarget.isValid() || m_settleTimer)
-        return;
-    // The window manager reports the frame some time after the window is mapped, and until then
-    // the restored outer size is taken for the client size. The frame's arrival moves the
-    // client; correct once then, or give up after a while when no manager frames the window.
-    m_settleTimer = new QTimer(this);
-    m_settleTimer->setSingleShot(true);
-    m_settleTimer->setInterval(FrameWaitMs);
-    connect(m_settleTimer, &QTimer::timeout, this, [this] { settleFrame(true); });
-    m_settleTimer->start();
-    settleFrame(false);
-}
-
-void frmMain::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    settleFrame(false);
-}
-
-void frmMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    settleFrame(false);
-}
-
-void frmMain::settleFrame(bool last)
-{
-    if (!m_settleTimer)
-        return;
-    const bool framed = frameGeometry().size() != size();
-    if (!framed && !last)
-        return;
-    // Done before the correction, whose own move and resize come back here.
-    std::exchange(m_settleTimer, nullptr)->deleteLater();
-    if (windowState() == Qt::WindowNoState && frameGeometry() != m_outerTarget)
-        applyOuterGeometry();
-    m_outerTarget = QRect();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -316,7 +234,7 @@ void frmMain::Form_Unload()
         if (*it != this)
             Forms::unload(*it);
     }
-    saveGeometry();
+    m_placement->saveGeometry();
     Forms::forget(this);
 }
 
@@ -330,7 +248,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::Form_Resize()
 {
     if (m_browser)
-        m_browser->widget()->setGeometry(0, 0, m_client->width(), m_client->height());
+        m_browser->widget()->resize(m_client->size());
 }
 
 void frmMain::mnuFileExit_Click()
@@ -341,11 +259,6 @@ void frmMain::mnuFileExit_Click()
 void frmMain::mnuViewOptions_Click()
 {
     MsgBox::show(this, QStringLiteral("No Options at this time."));
-}
-
-void frmMain::main2_Click()
-{
-    browser()->Navigate(TitlePageUrl(AppState::LadderCode));
 }
 
 void frmMain::mnuHelpHelp_Click()
@@ -385,76 +298,13 @@ void frmMain::login_Click()
     QPointer<frmLogin> login = Forms::get<frmLogin>();
     if (!login)
         return;
-    login->Timer1->start();
-    login->exec();
+    listenTo(login);
+    login->loginAs();
 }
 
 void frmMain::logoff_Click()
 {
-    Forms::get<frmLogoff>()->exec();
-}
-
-void frmMain::how_Click()
-{
-    LadderCommands::how(*browser());
-}
-
-void frmMain::rules_Click()
-{
-    LadderCommands::rules(*browser());
-}
-
-void frmMain::signup_Click()
-{
-    LadderCommands::signup(*browser());
-}
-
-void frmMain::edit_Click()
-{
-    LadderCommands::edit(*browser());
-}
-
-void frmMain::withdraw_Click()
-{
-    LadderCommands::withdraw(*browser());
-}
-
-void frmMain::report_Click()
-{
-    LadderCommands::report();
-}
-
-void frmMain::find_Click()
-{
-    LadderCommands::find();
-}
-
-void frmMain::results_Click()
-{
-    LadderCommands::results();
-}
-
-void frmMain::standings_Click()
-{
-    LadderCommands::standings();
-}
-
-void frmMain::hof_Click()
-{
-    LadderCommands::hof(*browser());
-}
-
-void frmMain::challange_Click()
-{
-    LadderCommands::challange();
-}
-
-void frmMain::calendar_Click()
-{
-    TourneyCommands::calendar(*browser());
-}
-
-void frmMain::menu_Click()
-{
-    TourneyCommands::menu();
+    frmLogoff* logoff = Forms::get<frmLogoff>();
+    connect(logoff, &frmLogoff::signedOff, this, &frmMain::signedOff, Qt::UniqueConnection);
+    logoff->exec();
 }

@@ -4,17 +4,17 @@
 
 #include "BrowserView.h"
 #include "Form.h"
-#include "Twips.h"
+#include "MainPlacement.h"
+#include "MenuRow.h"
 
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QMap>
 #include <memory>
 #include <vector>
 
 class QAction;
-class QTimer;
 class TourneyPanel;
+class frmLogin;
 
 // The main window: the menu bar with every league command, and the browser view filling the rest.
 class frmMain : public QMainWindow, public Form
@@ -22,19 +22,6 @@ class frmMain : public QMainWindow, public Form
     Q_OBJECT
 
 public:
-    // One row of the menu bar; a row with no entry name is a command on the bar itself.
-    struct MenuEntry
-    {
-        const char* menu;
-        const char* menuCaption;
-        const char* name;
-        const char* caption;
-        QKeySequence shortcut;
-        bool guarded;
-        void (frmMain::*handler)();
-    };
-    static const std::vector<MenuEntry>& menuTable();
-
     static QString caption();
 
     frmMain();
@@ -59,8 +46,7 @@ public:
     void setSignedInMenus(bool signedIn);
 
     // Start-up step one, also used on its own by tests.
-    void loadGeometry();
-    void saveGeometry();
+    void loadGeometry() { m_placement->loadGeometry(); }
 
 public slots:
     void mnuFileExit_Click();
@@ -69,48 +55,35 @@ public slots:
     void mnuHelpHelp_Click();
     void mnuHelpAbout_Click();
     void mnuHelpUpgrade_Click();
-    void main2_Click();
     void stop_Click();
     void refresh_Click();
     void login_Click();
     void logoff_Click();
-    void how_Click();
-    void rules_Click();
-    void signup_Click();
-    void edit_Click();
-    void withdraw_Click();
-    void report_Click();
-    void find_Click();
-    void results_Click();
-    void standings_Click();
-    void hof_Click();
-    void challange_Click();
-    void calendar_Click();
-    void menu_Click();
     void Form_Resize();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // File and View, then the ladder's and the tourneys' menus, then Help and the bar commands.
+    std::vector<MenuRow> menuTable();
     void buildMenuBar();
-    void runEntry(const MenuEntry& entry);
-    void applyOuterGeometry();
-    // Corrects the size once the frame is known; last is the final try.
-    void settleFrame(bool last);
+    void runEntry(const MenuRow& entry);
+    // The view as the subsystems are handed it: made on first use.
+    std::function<BrowserView&()> viewSource();
+    // What the login dialog reports, heard once per dialog.
+    void listenTo(frmLogin* login);
+    void showTitlePage();
+    void showSignupPage();
+    void signedOff();
     void Form_Unload();
 
     QWidget* m_client = nullptr;
+    MainPlacement* m_placement = nullptr;
     std::unique_ptr<BrowserView> m_browser;
+    std::vector<MenuRow> m_menuTable;
     QMap<QString, QAction*> m_entries;
-    Twips::WindowRect m_loadedTwips;
-    QRect m_outerTarget;
-    QTimer* m_settleTimer = nullptr;
-    // How long a busy window manager may take to frame the window; without one, none comes.
-    static constexpr int FrameWaitMs = 10000;
     bool m_unloading = false;
 };

@@ -12,7 +12,6 @@
 #include "shell/Forms.h"
 #include "shell/LiveStatus.h"
 #include "shell/MsgBox.h"
-#include "shell/frmMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -186,14 +185,13 @@ void frmLogin::cmdOK_Click()
         return;
     Timer2->start();
     // The engine starts during the wait; the title page is still asked for only at the tick.
-    if (frmMain* main = Forms::existing<frmMain>())
-        main->prepareBrowser();
+    emit passwordAccepted();
 }
 
 void frmLogin::Timer2_Timer()
 {
     hide();
-    Forms::get<frmMain>()->browser()->Navigate(TitlePageUrl(AppState::LadderCode));
+    emit signedIn();
     lblLogin->setText(LoginReply::IdleText);
     Timer2->stop();
 }
@@ -220,6 +218,12 @@ void frmLogin::reject()
     cmdCancel->click();
 }
 
+void frmLogin::loginAs()
+{
+    Timer1->start();
+    exec();
+}
+
 void frmLogin::Form_QueryUnload()
 {
     Timer1->stop();
@@ -238,7 +242,7 @@ void frmLogin::cmdJoin_Click()
     }
     AppState::LadderCode = txtLadder->text();
     hide();
-    Forms::get<frmMain>()->browser()->Navigate(SignupUrl(AppState::LadderCode));
+    emit joinAsked();
 }
 
 void frmLogin::cmdHelp_Click()

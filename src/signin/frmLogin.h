@@ -22,6 +22,9 @@ public:
     void Form_QueryUnload() override;
     // Esc is the Cancel button.
     void reject() override;
+    // Login As: shows the dialog again, its boxes refilled from what was remembered; returns
+    // when it is hidden or closed.
+    void loginAs();
 
     QLabel* lblLabels[2] = {};
     QLineEdit* txtName = nullptr;
@@ -40,6 +43,14 @@ public:
     // The last reply of the credential check and the key cut from it.
     QString txtSourceCode;
     QString TxtSourceCode2;
+
+signals:
+    // The league said the password is correct; the sign-in ends at Timer2's tick.
+    void passwordAccepted();
+    // The sign-in is over and the dialog hidden: the ladder's title page is due.
+    void signedIn();
+    // Join was pressed with a ladder code: that ladder's sign-up page is due.
+    void joinAsked();
 
 public slots:
     void cmdOK_Click();

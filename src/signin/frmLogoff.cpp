@@ -3,8 +3,6 @@
 #include "frmLogoff.h"
 
 #include "shell/AppState.h"
-#include "shell/Forms.h"
-#include "shell/frmMain.h"
 
 #include <QPushButton>
 
@@ -34,5 +32,5 @@ void frmLogoff::Command2_Click()
     AppState::LadderName.clear();
     AppState::LadderPass.clear();
     AppState::LadderCode.clear();
-    Forms::get<frmMain>()->setSignedInMenus(false);
+    emit signedOff();
 }

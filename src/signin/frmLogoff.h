@@ -17,6 +17,10 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
+signals:
+    // Yes was pressed: the player is forgotten.
+    void signedOff();
+
 public slots:
     void Command1_Click();
     void Command2_Click();

@@ -10,15 +10,25 @@
 
 #include <QLineEdit>
 
-void TourneyCommands::calendar(BrowserView& browser)
+std::vector<MenuRow> TourneyCommands::menuRows(TourneyPanel& panel)
 {
-    browser.Navigate(TourneyCalendarUrl(AppState::LadderCode));
+    return {
+        { "tournaments", "&Tournaments", "calendar", "Tourney &Calendar...", Qt::Key_F11, true,
+            &calendar_Click },
+        { "tournaments", "&Tournaments", "menu", "Tourney &Menu...", Qt::Key_F12, true,
+            [&panel](const MenuContext& context) { menu_Click(context, panel); } },
+    };
 }
 
-void TourneyCommands::menu()
+void TourneyCommands::calendar_Click(const MenuContext& context)
+{
+    context.view().Navigate(TourneyCalendarUrl(AppState::LadderCode));
+}
+
+void TourneyCommands::menu_Click(const MenuContext& context, TourneyPanel& panel)
 {
     frmTourney* dialog = Forms::get<frmTourney>();
     // The type is kept: it shows the one chosen last, or "Single" on a fresh dialog.
     dialog->txtTourney->clear();
-    dialog->showModal();
+    dialog->showModal(panel, context.window);
 }

@@ -2,11 +2,18 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-class BrowserView;
+#include "shell/MenuRow.h"
 
-// The commands of the Tournaments menu, run once the sign-in guard let them pass.
+#include <vector>
+
+class TourneyPanel;
+
+// The Tournaments menu: its rows, and the command each runs once the sign-in guard let it pass.
 namespace TourneyCommands {
-void calendar(BrowserView& browser);
+// Tourney Menu shows panel once a tourney is chosen.
+std::vector<MenuRow> menuRows(TourneyPanel& panel);
+
+void calendar_Click(const MenuContext& context);
 // Asks for a tourney's number and type; waits while the dialog is up.
-void menu();
+void menu_Click(const MenuContext& context, TourneyPanel& panel);
 } // namespace TourneyCommands

@@ -5,9 +5,8 @@
 #include "TourneyType.h"
 #include "ladder/PageAddresses.h"
 #include "shell/AppState.h"
+#include "shell/BrowserView.h"
 #include "shell/FormDialog.h"
-#include "shell/Forms.h"
-#include "shell/frmMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,8 +47,9 @@ QWidget* line(QWidget* parent, const char* name, QPalette::ColorRole colour)
 }
 } // namespace
 
-TourneyPanel::TourneyPanel(QWidget* parent)
+TourneyPanel::TourneyPanel(QWidget* parent, std::function<BrowserView&()> view)
     : QFrame(parent)
+    , m_view(std::move(view))
 {
     setObjectName(QStringLiteral("frametourney"));
     // The small dialog font, for which the twips were laid out.
@@ -123,7 +123,8 @@ void TourneyPanel::showPage(QString (*address)(const QString& tourneyNumber))
 {
     if (!TourneyType::isKnown(AppState::TourneyType))
         return;
-    Forms::instance<frmMain>()->browser()->Navigate(address(AppState::TourneyNumber));
+    if (m_view)
+        m_view().Navigate(address(AppState::TourneyNumber));
     cmdUp_Click();
 }
 

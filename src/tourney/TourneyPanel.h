@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 
+class BrowserView;
 class QLabel;
 class QPushButton;
 
@@ -21,8 +23,8 @@ public:
     static inline const QString StripCaption
         = QStringLiteral("Tourney   ||   M   ||   E  ||  N  ||  U  ||   Tourney");
 
-    // Hidden, in the open position.
-    explicit TourneyPanel(QWidget* parent);
+    // Hidden, in the open position; its page buttons open their pages in view.
+    explicit TourneyPanel(QWidget* parent, std::function<BrowserView&()> view = {});
 
     // The panel's top edge in twips, relative to the client area.
     int top() const { return m_top; }
@@ -57,6 +59,7 @@ private:
     void showPage(QString (*address)(const QString& tourneyNumber));
     void setTop(int twips);
 
+    std::function<BrowserView&()> m_view;
     int m_top = OpenTop;
     double m_scale = 1;
 };

@@ -5,8 +5,6 @@
 #include "TourneyPanel.h"
 #include "shell/AppState.h"
 #include "shell/CentredModal.h"
-#include "shell/Forms.h"
-#include "shell/frmMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,16 +61,18 @@ frmTourney::frmTourney()
     connect(Command6, &QPushButton::clicked, this, &frmTourney::Command6_Click);
 }
 
-void frmTourney::showModal()
+void frmTourney::showModal(TourneyPanel& panel, const QWidget* over)
 {
     txtTourney->setFocus();
-    execCentredOn(this, Forms::existing<frmMain>());
+    m_panel = &panel;
+    execCentredOn(this, over);
 }
 
 void frmTourney::Command6_Click()
 {
     AppState::TourneyNumber = txtTourney->text();
     AppState::TourneyType = Combo1->currentText();
-    Forms::instance<frmMain>()->frametourney->show();
+    if (m_panel)
+        m_panel->show();
     hide();
 }

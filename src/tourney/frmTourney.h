@@ -4,11 +4,14 @@
 
 #include "shell/FormDialog.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TourneyPanel;
 
 // Asks for a tourney's number and type, then shows the tourney panel.
 class frmTourney : public FormDialog
@@ -18,8 +21,8 @@ class frmTourney : public FormDialog
 public:
     frmTourney();
 
-    // Shown modally over the main window; returns when hidden or closed.
-    void showModal();
+    // Shown modally, centred on over; returns when hidden or closed. Go To Tourney shows panel.
+    void showModal(TourneyPanel& panel, const QWidget* over);
 
     QGroupBox* Frame5 = nullptr;
     QLineEdit* txtTourney = nullptr;
@@ -29,4 +32,7 @@ public:
 
 public slots:
     void Command6_Click();
+
+private:
+    QPointer<TourneyPanel> m_panel;
 };
