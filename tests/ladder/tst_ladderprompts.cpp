@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "Drive.h"
-#include "FakeBrowserView.h"
 #include "Placed.h"
+#include "SignedInMain.h"
 
-#include "ladder/Sites.h"
 #include "ladder/frmChallange.h"
 #include "ladder/frmDaily.h"
 #include "ladder/frmFind.h"
 #include "ladder/frmReport.h"
 #include "ladder/frmStandings.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,13 +15,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-const Sites TestSites { "http://main.test", "http://cgi.test", "http://tourney.test",
-    "http://search.test:81", "http://maker.test", "http://help.test" };
-
 // The prompts by their window name.
 QWidget* makePrompt(const QString& window)
 {
@@ -71,10 +60,10 @@ class tst_LadderPrompts : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QStringList m_log;
-    QStringList m_messages;
-    QPointer<frmMain> m_main;
+    SignedInMain m_setup;
+    QStringList& m_log = m_setup.log;
+    QStringList& m_messages = m_setup.messages;
+    QPointer<frmMain>& m_main = m_setup.main;
 
     // Opens the entry's prompt; act runs while it is up and must dismiss it. Returns what the
     // input showed when the prompt came up.
@@ -97,28 +86,9 @@ class tst_LadderPrompts : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        FakeBrowserView::install(&m_log);
-        MsgBox::setHandler([this](const QString& text) { m_messages << text; });
-        Sites::setCurrent(TestSites);
-        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
-    }
-
-    void init()
-    {
-        AppState::reset();
-        AppState::LadderName = QStringLiteral("alice");
-        AppState::LadderPass = QStringLiteral("p&ss=w0rd");
-        AppState::LadderCode = QStringLiteral("a/b");
-        m_main = Forms::instance<frmMain>();
-        m_main->loadGeometry();
-        m_main->show();
-        m_log.clear();
-        m_messages.clear();
-    }
-
-    void cleanup() { closeEverything(m_main.data()); }
+    void initTestCase() { m_setup.installStandIns(); }
+    void init() { m_setup.signIn(QStringLiteral("p&ss=w0rd")); }
+    void cleanup() { m_setup.closeAll(); }
 
     void promptsMatchTheirDesign_data()
     {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "TestSites.h"
+
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 
@@ -14,10 +16,7 @@ class tst_PageAddresses : public QObject
 private slots:
     void initTestCase()
     {
-        Sites::setCurrent(
-            Sites { QStringLiteral("http://main.test"), QStringLiteral("http://cgi.test"),
-                QStringLiteral("http://tourney.test"), QStringLiteral("http://search.test:81"),
-                QStringLiteral("http://maker.test"), QStringLiteral("http://help.test") });
+        Sites::setCurrent(TestSites);
     }
 
     void catalogue_data()

@@ -293,8 +293,8 @@ private slots:
         QCOMPARE(storedGeometry().first(), QStringLiteral("1000"));
     }
 
-    // Run last: the module is looked for once per run.
-    void zz_aMissingWebModuleIsSaidNotFatal()
+    // Declared last, so run last: the module is looked for once per run.
+    void aMissingWebModuleIsSaidNotFatal()
     {
         QTemporaryDir empty;
         BrowserView::setFactory(nullptr);

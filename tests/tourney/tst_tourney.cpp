@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "Drive.h"
-#include "FakeBrowserView.h"
 #include "Placed.h"
+#include "SignedInMain.h"
 
-#include "ladder/Sites.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogoff.h"
 #include "tourney/TourneyPanel.h"
@@ -22,23 +15,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-const Sites TestSites { "http://main.test", "http://cgi.test", "http://tourney.test",
-    "http://search.test:81", "http://maker.test", "http://help.test" };
-} // namespace
 
 // The Tournaments menu, the tourney dialog and the tourney panel, with the view as a stand-in.
 class tst_Tourney : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QStringList m_log;
-    QStringList m_messages;
-    QPointer<frmMain> m_main;
+    SignedInMain m_setup;
+    QStringList& m_log = m_setup.log;
+    QStringList& m_messages = m_setup.messages;
+    QPointer<frmMain>& m_main = m_setup.main;
 
     TourneyPanel* panel() const { return m_main->frametourney; }
 
@@ -94,27 +81,9 @@ class tst_Tourney : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        FakeBrowserView::install(&m_log);
-        MsgBox::setHandler([this](const QString& text) { m_messages << text; });
-        Sites::setCurrent(TestSites);
-        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
-    }
-
-    void init()
-    {
-        AppState::reset();
-        AppState::LadderName = QStringLiteral("alice");
-        AppState::LadderCode = QStringLiteral("a/b");
-        m_main = Forms::instance<frmMain>();
-        m_main->loadGeometry();
-        m_main->show();
-        m_log.clear();
-        m_messages.clear();
-    }
-
-    void cleanup() { closeEverything(m_main.data()); }
+    void initTestCase() { m_setup.installStandIns(); }
+    void init() { m_setup.signIn(); }
+    void cleanup() { m_setup.closeAll(); }
 
     void dialogMatchesItsDesign()
     {

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "Drive.h"
+#include "FakeBrowserView.h"
+#include "TestSites.h"
+
+#include "shell/AppSettings.h"
+#include "shell/AppState.h"
+#include "shell/MsgBox.h"
+#include "shell/frmMain.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The shown main window of a signed-in player, its view a stand-in logging what it was asked,
+// against sites no request reaches; messages are noted instead of shown.
+struct SignedInMain
+{
+    QTemporaryDir dir;
+    QStringList log;
+    QStringList messages;
+    QPointer<frmMain> main;
+
+    // Once per run.
+    void installStandIns()
+    {
+        FakeBrowserView::install(&log);
+        MsgBox::setHandler([this](const QString& text) { messages << text; });
+        Sites::setCurrent(TestSites);
+        AppSettings::setFilePath(dir.filePath(QStringLiteral("rungsmith.conf")));
+    }
+
+    // Before each test: alice, on the ladder "a/b", with the given password.
+    void signIn(const QString& pass = {})
+    {
+        AppState::reset();
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderPass = pass;
+        AppState::LadderCode = QStringLiteral("a/b");
+        main = Forms::instance<frmMain>();
+        main->loadGeometry();
+        main->show();
+        log.clear();
+        messages.clear();
+    }
+
+    void closeAll() { closeEverything(main.data()); }
+};
