@@ -16,21 +16,22 @@
 #include <QTemporaryDir>
 
 // The shown main window of a signed-in player, its view a stand-in logging what it was asked,
-// against sites no request reaches; messages are noted instead of shown.
-struct SignedInMain
+// against sites no request reaches; messages are noted instead of shown. A test class inherits it.
+class SignedInMain
 {
-    QTemporaryDir dir;
-    QStringList log;
-    QStringList messages;
-    QPointer<frmMain> main;
+protected:
+    QTemporaryDir m_dir;
+    QStringList m_log;
+    QStringList m_messages;
+    QPointer<frmMain> m_main;
 
     // Once per run.
     void installStandIns()
     {
-        FakeBrowserView::install(&log);
-        MsgBox::setHandler([this](const QString& text) { messages << text; });
+        FakeBrowserView::install(&m_log);
+        MsgBox::setHandler([this](const QString& text) { m_messages << text; });
         Sites::setCurrent(TestSites);
-        AppSettings::setFilePath(dir.filePath(QStringLiteral("rungsmith.conf")));
+        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
     }
 
     // Before each test: alice, on the ladder "a/b", with the given password.
@@ -40,12 +41,12 @@ struct SignedInMain
         AppState::LadderName = QStringLiteral("alice");
         AppState::LadderPass = pass;
         AppState::LadderCode = QStringLiteral("a/b");
-        main = Forms::instance<frmMain>();
-        main->loadGeometry();
-        main->show();
-        log.clear();
-        messages.clear();
+        m_main = Forms::instance<frmMain>();
+        m_main->loadGeometry();
+        m_main->show();
+        m_log.clear();
+        m_messages.clear();
     }
 
-    void closeAll() { closeEverything(main.data()); }
+    void closeAll() { closeEverything(m_main.data()); }
 };

@@ -56,14 +56,9 @@ QLineEdit* editorOf(QWidget* prompt, const QString& input)
 } // namespace
 
 // The Main, Account and Ladder commands and their prompts, with the view as a stand-in.
-class tst_LadderPrompts : public QObject
+class tst_LadderPrompts : public QObject, SignedInMain
 {
     Q_OBJECT
-
-    SignedInMain m_setup;
-    QStringList& m_log = m_setup.log;
-    QStringList& m_messages = m_setup.messages;
-    QPointer<frmMain>& m_main = m_setup.main;
 
     // Opens the entry's prompt; act runs while it is up and must dismiss it. Returns what the
     // input showed when the prompt came up.
@@ -86,9 +81,9 @@ class tst_LadderPrompts : public QObject
     }
 
 private slots:
-    void initTestCase() { m_setup.installStandIns(); }
-    void init() { m_setup.signIn(QStringLiteral("p&ss=w0rd")); }
-    void cleanup() { m_setup.closeAll(); }
+    void initTestCase() { installStandIns(); }
+    void init() { signIn(QStringLiteral("p&ss=w0rd")); }
+    void cleanup() { closeAll(); }
 
     void promptsMatchTheirDesign_data()
     {

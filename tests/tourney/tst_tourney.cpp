@@ -18,14 +18,9 @@
 #include <QTest>
 
 // The Tournaments menu, the tourney dialog and the tourney panel, with the view as a stand-in.
-class tst_Tourney : public QObject
+class tst_Tourney : public QObject, SignedInMain
 {
     Q_OBJECT
-
-    SignedInMain m_setup;
-    QStringList& m_log = m_setup.log;
-    QStringList& m_messages = m_setup.messages;
-    QPointer<frmMain>& m_main = m_setup.main;
 
     TourneyPanel* panel() const { return m_main->frametourney; }
 
@@ -81,9 +76,9 @@ class tst_Tourney : public QObject
     }
 
 private slots:
-    void initTestCase() { m_setup.installStandIns(); }
-    void init() { m_setup.signIn(); }
-    void cleanup() { m_setup.closeAll(); }
+    void initTestCase() { installStandIns(); }
+    void init() { signIn(); }
+    void cleanup() { closeAll(); }
 
     void dialogMatchesItsDesign()
     {
