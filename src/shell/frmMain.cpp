@@ -28,7 +28,9 @@ std::vector<MenuRow> frmMain::menuTable()
 {
     using M = frmMain;
     const auto own = [this](void (frmMain::*handler)()) {
-        return [this, handler](const MenuContext&) { (this->*handler)(); };
+        return [this, handler](const MenuContext&) {
+            (this->*handler)();
+        };
     };
     std::vector<MenuRow> table = {
         { "mnuFile", "&File", "login", "Login &As...", Qt::Key_F1, false, own(&M::login_Click) },
@@ -48,8 +50,7 @@ std::vector<MenuRow> frmMain::menuTable()
     append({
         { "mnuHelp", "&Help", "mnuHelpHelp", "&Help...", Qt::CTRL | Qt::Key_F1, false,
             own(&M::mnuHelpHelp_Click) },
-        { "mnuHelp", "&Help", "mnuHelpAbout", "&About...", {}, false,
-            own(&M::mnuHelpAbout_Click) },
+        { "mnuHelp", "&Help", "mnuHelpAbout", "&About...", {}, false, own(&M::mnuHelpAbout_Click) },
         { "mnuHelp", "&Help", "mnuHelpBar0", "-", {}, false, nullptr },
         { "mnuHelp", "&Help", "mnuHelpUpgrade", "&Upgrade...", Qt::CTRL | Qt::Key_U, false,
             own(&M::mnuHelpUpgrade_Click) },
@@ -128,7 +129,9 @@ void frmMain::runEntry(const MenuRow& entry)
 
 std::function<BrowserView&()> frmMain::viewSource()
 {
-    return [this]() -> BrowserView& { return *browser(); };
+    return [this]() -> BrowserView& {
+        return *browser();
+    };
 }
 
 BrowserView* frmMain::browser()
@@ -191,8 +194,8 @@ void frmMain::Form_Load()
 
 void frmMain::listenTo(frmLogin* login)
 {
-    connect(login, &frmLogin::passwordAccepted, this, &frmMain::prepareBrowser,
-        Qt::UniqueConnection);
+    connect(
+        login, &frmLogin::passwordAccepted, this, &frmMain::prepareBrowser, Qt::UniqueConnection);
     connect(login, &frmLogin::signedIn, this, &frmMain::showTitlePage, Qt::UniqueConnection);
     connect(login, &frmLogin::joinAsked, this, &frmMain::showSignupPage, Qt::UniqueConnection);
 }

@@ -16,7 +16,9 @@ std::vector<MenuRow> TourneyCommands::menuRows(TourneyPanel& panel)
         { "tournaments", "&Tournaments", "calendar", "Tourney &Calendar...", Qt::Key_F11, true,
             &calendar_Click },
         { "tournaments", "&Tournaments", "menu", "Tourney &Menu...", Qt::Key_F12, true,
-            [&panel](const MenuContext& context) { menu_Click(context, panel); } },
+            [&panel](const MenuContext& context) {
+                menu_Click(context, panel);
+            } },
     };
 }
 

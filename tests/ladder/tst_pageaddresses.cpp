@@ -14,10 +14,7 @@ class tst_PageAddresses : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Sites::setCurrent(TestSites);
-    }
+    void initTestCase() { Sites::setCurrent(TestSites); }
 
     void catalogue_data()
     {
