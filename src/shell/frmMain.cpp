@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
+#include "WindowPlatform.h"
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -231,8 +232,10 @@ void frmMain::loadGeometry()
     for (const QScreen* screen : all)
         screens.append(screen->availableGeometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    m_outerTarget = primary ? Twips::rescue(rect.toPixels(), screens, primary->availableGeometry())
-                            : rect.toPixels();
+    const bool positionKnown = WindowPlatform::reportsPosition(QGuiApplication::platformName());
+    m_outerTarget = primary
+        ? Twips::rescue(rect.toPixels(), screens, primary->availableGeometry(), positionKnown)
+        : rect.toPixels();
     applyOuterGeometry();
 }
 
@@ -251,7 +254,8 @@ void frmMain::saveGeometry()
     // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
     const double ratio = devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry(), slack);
+    const bool positionKnown = WindowPlatform::reportsPosition(QGuiApplication::platformName());
+    const Twips::WindowRect saved = m_loadedTwips.savedFrom(frameGeometry(), slack, positionKnown);
     for (const GeometryKey& k : GeometryKeys)
         AppSettings::SaveSetting(
             SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
@@ -268,7 +272,9 @@ void frmMain::showEvent(QShowEvent* event)
     // client; correct once then, or give up after a while when no manager frames the window.
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);
-    m_settleTimer->setInterval(FrameWaitMs);
+    // Where no frame comes later, the one known once the window is up is the one there is.
+    m_settleTimer->setInterval(
+        WindowPlatform::framesAfterShowing(QGuiApplication::platformName()) ? FrameWaitMs : 0);
     connect(m_settleTimer, &QTimer::timeout, this, [this] { settleFrame(true); });
     m_settleTimer->start();
     settleFrame(false);
