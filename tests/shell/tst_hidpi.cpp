@@ -115,9 +115,6 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QStringList problems = TextFit::misfits(form.get());
-        // Known, at every scale: see tst_textfit.
-        QEXPECT_FAIL(
-            "frmStandings", "the longest standings entry is wider than the closed box", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
@@ -175,6 +172,7 @@ private slots:
     void windowsKeepTwipGeometry_data()
     {
         QTest::addColumn<QString>("factor");
+        QTest::newRow("1.25") << "1.25";
         QTest::newRow("1.5") << "1.5";
         QTest::newRow("2") << "2";
     }
