@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Contrast.h"
 
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +37,9 @@ QColor lighter(const QColor& a, const QColor& b)
     return luminance(b) > luminance(a) ? b : a;
 }
 
-QColor DarkSurface::text(const QPalette& palette, int role) const
+QColor DarkSurface::text(const QPalette& palette, QPalette::ColorRole role) const
 {
-    const QColor designed = palette.color(static_cast<QPalette::ColorRole>(role));
+    const QColor designed = palette.color(role);
     if (luminance(designed) > luminance(background) && ratio(designed, background) >= Readable)
         return designed;
     // The lightest the palette offers for text, or white where even that is too dark.

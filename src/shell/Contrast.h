@@ -3,8 +3,7 @@
 #pragma once
 
 #include <QColor>
-
-class QPalette;
+#include <QPalette>
 
 // Colours that keep text readable on light and dark palettes alike, by the WCAG 2 measures.
 namespace Contrast {
@@ -24,7 +23,7 @@ struct DarkSurface
 {
     QColor background;
     // The colour for a text or line the design draws in the role given.
-    QColor text(const QPalette& palette, int role) const;
+    QColor text(const QPalette& palette, QPalette::ColorRole role) const;
 };
 // Behind the tourney panel: the darker of WindowText and Window.
 DarkSurface panelSurface(const QPalette& palette);

@@ -61,15 +61,16 @@ TourneyPanel::TourneyPanel(QWidget* parent)
     m_scale = FormDialog::fontScale(small);
     setProperty("twipScale", m_scale);
     // The background is the colour menus draw their text in, kept dark on a dark palette.
-    QPalette p = palette();
-    const Contrast::DarkSurface surface = Contrast::panelSurface(p);
+    const QPalette system = palette();
+    const Contrast::DarkSurface surface = Contrast::panelSurface(system);
+    QPalette p = system;
     p.setColor(QPalette::Window, surface.background);
     setPalette(p);
     setAutoFillBackground(true);
 
     // Lines first: they lie under the strip's controls.
-    Line2 = line(this, "Line2", surface.text(p, QPalette::HighlightedText));
-    Line1 = line(this, "Line1", surface.text(p, QPalette::BrightText));
+    Line2 = line(this, "Line2", surface.text(system, QPalette::HighlightedText));
+    Line1 = line(this, "Line1", surface.text(system, QPalette::BrightText));
     FormDialog::place(Line2, m_scale, 0, StripTop, 5040, 15);
     FormDialog::place(Line1, m_scale, 15, 1065, 5040, 15);
 
@@ -86,7 +87,7 @@ TourneyPanel::TourneyPanel(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette lp = Label1->palette();
-    lp.setColor(QPalette::WindowText, surface.text(lp, QPalette::HighlightedText));
+    lp.setColor(QPalette::WindowText, surface.text(system, QPalette::HighlightedText));
     Label1->setPalette(lp);
     FormDialog::place(Label1, m_scale, 105, StripTop, 4815, 255);
     // The arrows lie over the ends of the label.

@@ -53,8 +53,16 @@ QPalette darkPalette()
 
 QPalette paletteNamed(const QString& name)
 {
-    return name == QLatin1String("dark") ? darkPalette() : QApplication::style()->standardPalette();
+    if (name == QLatin1String("light"))
+        return QApplication::style()->standardPalette();
+    QPalette p = darkPalette();
+    // Another common dark scheme draws selected text black on a light highlight.
+    if (name == QLatin1String("dark, black selected text"))
+        p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
 }
+
+const char* const Palettes[] = { "light", "dark", "dark, black selected text" };
 
 // Takes a control's fixed text away; gives back what puts it back, or nothing for a control that
 // shows none.
@@ -151,7 +159,7 @@ private slots:
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("palette");
         for (int i = 0; i < FixedWindows::all().size(); ++i) {
-            for (const char* palette : { "light", "dark" })
+            for (const char* palette : Palettes)
                 QTest::addRow("%s %s", FixedWindows::all().at(i).first, palette)
                     << i << QString::fromLatin1(palette);
         }
@@ -193,8 +201,8 @@ private slots:
     void darkSurfacesStayDark_data()
     {
         QTest::addColumn<QString>("palette");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        for (const char* palette : Palettes)
+            QTest::newRow(palette) << QString::fromLatin1(palette);
     }
     void darkSurfacesStayDark()
     {
