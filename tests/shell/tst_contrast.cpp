@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "FixedWindows.h"
 
+#include "FakeBrowserView.h"
+
+#include "browser/frmBrowser.h"
 #include "ladder/Sites.h"
 #include "shell/Contrast.h"
 
@@ -13,6 +16,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -64,6 +68,19 @@ QPalette paletteNamed(const QString& name)
 
 const char* const Palettes[] = { "light", "dark", "dark, black selected text" };
 
+// The fixed windows and the browser window.
+const QList<QPair<const char*, FixedWindows::Factory>>& windows()
+{
+    static const auto all = [] {
+        QList<QPair<const char*, FixedWindows::Factory>> list = FixedWindows::all();
+        list.append({ "frmBrowser", [] {
+                         return new frmBrowser;
+                     } });
+        return list;
+    }();
+    return all;
+}
+
 // Takes a control's fixed text away; gives back what puts it back, or nothing for a control that
 // shows none.
 std::function<void()> takeText(QWidget* control)
@@ -75,6 +92,10 @@ std::function<void()> takeText(QWidget* control)
             label->setText(text);
         };
     }
+    // A tool button that shows only its icon draws no text.
+    if (auto* tool = qobject_cast<QToolButton*>(control);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return {};
     if (auto* button = qobject_cast<QAbstractButton*>(control);
         button && !button->text().isEmpty()) {
         const QString text = button->text();
@@ -122,9 +143,12 @@ class tst_Contrast : public QObject
 {
     Q_OBJECT
 
+    QStringList m_log;
+
 private slots:
     void initTestCase()
     {
+        FakeBrowserView::install(&m_log);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         Sites sites = Sites::defaults();
         sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
@@ -158,9 +182,9 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("palette");
-        for (int i = 0; i < FixedWindows::all().size(); ++i) {
+        for (int i = 0; i < windows().size(); ++i) {
             for (const char* palette : Palettes)
-                QTest::addRow("%s %s", FixedWindows::all().at(i).first, palette)
+                QTest::addRow("%s %s", windows().at(i).first, palette)
                     << i << QString::fromLatin1(palette);
         }
     }
@@ -169,7 +193,7 @@ private slots:
         QFETCH(int, window);
         QFETCH(QString, palette);
         QApplication::setPalette(paletteNamed(palette));
-        const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
+        const std::unique_ptr<QWidget> form(windows().at(window).second());
         // The tourney panel as a tourney shows it.
         for (TourneyPanel* panel : form->findChildren<TourneyPanel*>())
             panel->show();
