@@ -51,8 +51,20 @@ done
 [ -n "$login" ] || fail "no login dialog"
 [ "$(readlink "/proc/$app/exe")" = "$root/usr/bin/rungsmith" ] || fail "the entry started another program"
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$entry")
-xprop -id "$login" WM_CLASS | grep -q "\"$wmclass\"\$" || fail "WM_CLASS is not $wmclass"
-xprop -id "$login" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the themed icon is not used"
+# Read whole, never piped to grep -q: a reader that stops early kills xprop with SIGPIPE, and
+# pipefail takes that for a failure. Waited for, as every other state, against a deadline.
+wait_for_property() {
+  local value=""
+  for _ in $(seq 100); do
+    value=$(xprop -id "$login" "$1" 2>/dev/null) || true
+    # The second argument is a pattern.
+    case "$value" in $2) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_property WM_CLASS "*\"$wmclass\"" || fail "WM_CLASS is not $wmclass"
+wait_for_property _NET_WM_ICON '*Icon (64 x 64)*' || fail "the themed icon is not used"
 
 xdotool windowactivate --sync "$login"
 xdotool type --delay 30 alice

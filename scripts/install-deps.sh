@@ -12,6 +12,7 @@ packages=(
   hardinfo
   librsvg2-bin desktop-file-utils appstream lintian file
   clang libclang-rt-14-dev openssl
+  weston qt6-wayland
 )
 
 missing=()

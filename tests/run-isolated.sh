@@ -2,11 +2,14 @@
 # Runs one test with HOME and the XDG folders in a fresh temporary folder, headless.
 # --xvfb: on a private X server with a window manager, for tests that need real key events.
 # --keyring: inside a private session bus with an unlocked secret store.
+# --wayland: on a private headless weston, through Qt's own Wayland platform; where weston cannot
+# start, the test runs offscreen with RUNGSMITH_WAYLAND_MISSING saying why, and must skip.
 set -u
-xvfb=0 keyring=0
+xvfb=0 keyring=0 wayland=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --xvfb) xvfb=1; shift ;;
+    --wayland) wayland=1; shift ;;
     --keyring) keyring=1; shift ;;
     *) break ;;
   esac
@@ -44,6 +47,32 @@ if [ "$xvfb" -eq 1 ]; then
   # openbox runs its start-up command once it manages windows; one mapped earlier may stay
   # unframed.
   for _ in $(seq 200); do [ -e "$tmp/wm-ready" ] && break; sleep 0.05; done
+elif [ "$wayland" -eq 1 ]; then
+  unset DISPLAY
+  socket="rungsmith-$$"
+  missing=""
+  if ! command -v weston >/dev/null; then
+    missing="weston is not installed (Debian package weston)"
+  else
+    weston --backend=headless-backend.so --socket="$socket" --width=1280 --height=1024 \
+      --idle-time=0 --no-config >"$tmp/weston.log" 2>&1 &
+    weston=$!
+    pids+=($weston)
+    for _ in $(seq 200); do
+      [ -S "$XDG_RUNTIME_DIR/$socket" ] || ! kill -0 "$weston" 2>/dev/null && break
+      sleep 0.05
+    done
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] \
+      || missing="weston did not start: $(tail -n3 "$tmp/weston.log" | tr '\n' ' ')"
+  fi
+  if [ -z "$missing" ]; then
+    export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket"
+    # Headless weston has no seat, and Qt 6.4's Wayland text input then crashes on a text box.
+    export QT_IM_MODULE=none
+  else
+    export QT_QPA_PLATFORM=offscreen RUNGSMITH_WAYLAND_MISSING="$missing"
+    unset WAYLAND_DISPLAY
+  fi
 else
   export QT_QPA_PLATFORM=offscreen
   unset DISPLAY WAYLAND_DISPLAY

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmAbout.h"
 
+#include "shell/Contrast.h"
 #include "shell/Forms.h"
 #include "shell/MsgBox.h"
 #include "shell/RungsmithIcon.h"
@@ -46,9 +47,10 @@ frmAbout::frmAbout()
         return l;
     };
 
-    // The system's button-text colour, dark on most desktops.
+    // The system's button-text colour, dark on most desktops, and kept dark on a dark palette
+    // under the white labels.
     QPalette dark = palette();
-    dark.setColor(QPalette::Window, dark.color(QPalette::ButtonText));
+    dark.setColor(QPalette::Window, Contrast::dialogSurface(dark).background);
     setPalette(dark);
     setAutoFillBackground(true);
 

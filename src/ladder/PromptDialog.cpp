@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,22 +27,26 @@ struct Design
     const char* buttonCaption;
     // What a screen reader calls the input, in place of the label the prompt has none of.
     const char* inputName;
+    int inputWidth;
 };
+
+constexpr int ControlWidth = 1695;
+// The closed standings box shows its longest entry, "Most Games Played", whole.
+constexpr int StandingsBoxWidth = 1815;
 
 // Lengths in twips; the input and the button share the left edge.
 const Design Designs[] = {
     { "frmReport", "Enter Opponent", 2580, 840, 450, "frameReport", "txtRptOpp", "cmdRptReport",
-        "Report Loss", "Opponent" },
+        "Report Loss", "Opponent", ControlWidth },
     { "frmFind", "Enter Name", 2310, 840, 270, "frameFind", "txtFindName", "cmdFindFind",
-        "Find Player", "Name" },
+        "Find Player", "Name", ControlWidth },
     { "frmDaily", "Enter Name", 2175, 825, 240, nullptr, "txtDailyName", "txtDailyDaily",
-        "Daily Results", "Name" },
+        "Daily Results", "Name", ControlWidth },
     { "frmStandings", "Choose Type", 2265, 825, 255, "Frame3", "cbo_standings", "cmdStandStand",
-        "Check Standings", "Type" },
+        "Check Standings", "Type", StandingsBoxWidth },
     { "frmChallange", "Enter Opponent", 2580, 840, 420, "Frame4", "txtChallange", "cmdChalChal",
-        "Challange", "Opponent" },
+        "Challange", "Opponent", ControlWidth },
 };
-constexpr int ControlWidth = 1695;
 constexpr int InputTop = 120;
 constexpr int ButtonTop = 480;
 constexpr int TextBoxHeight = 285;
@@ -70,7 +75,8 @@ PromptDialog::PromptDialog(const char* window, Input input)
     if (d.frame) {
         m_frame = new QGroupBox(this);
         m_frame->setObjectName(QLatin1String(d.frame));
-        place(m_frame, d.left - FrameMargin, 0, ControlWidth + 2 * FrameMargin, d.clientHeight);
+        place(m_frame, d.left - FrameMargin, 0,
+            std::max(ControlWidth, d.inputWidth) + 2 * FrameMargin, d.clientHeight);
         container = m_frame;
         left = FrameMargin;
     }
@@ -78,14 +84,14 @@ PromptDialog::PromptDialog(const char* window, Input input)
     QWidget* box = nullptr;
     if (input == Input::TextBox) {
         box = m_textBox = new QLineEdit(container);
-        place(box, left, InputTop, ControlWidth, TextBoxHeight);
+        place(box, left, InputTop, d.inputWidth, TextBoxHeight);
     } else {
         box = m_comboBox = new QComboBox(container);
         m_comboBox->setEditable(true);
         // What is shown is what is sent: no completion changing the case, no typed entries added.
         m_comboBox->setCompleter(nullptr);
         m_comboBox->setInsertPolicy(QComboBox::NoInsert);
-        place(box, left, InputTop, ControlWidth, ComboBoxHeight);
+        place(box, left, InputTop, d.inputWidth, ComboBoxHeight);
     }
     box->setObjectName(QLatin1String(d.input));
     box->setAccessibleName(QLatin1String(d.inputName));

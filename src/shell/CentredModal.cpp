@@ -3,6 +3,7 @@
 #include "CentredModal.h"
 
 #include <QDialog>
+#include <QWindow>
 
 void execCentredOn(QDialog* dialog, const QWidget* over)
 {
@@ -13,6 +14,9 @@ void execCentredOn(QDialog* dialog, const QWidget* over)
         placed.moveCenter(over->frameGeometry().center());
         // A moved dialog keeps its place; an unmoved one would be centred on the screen.
         dialog->move(placed.topLeft() + frameOffset);
+        // Kept over that window by the compositor too, where a program cannot place its windows.
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(over->windowHandle());
     }
     dialog->exec();
 }

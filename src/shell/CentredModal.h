@@ -5,6 +5,6 @@
 class QDialog;
 class QWidget;
 
-// Shows a dialog modally with no owner, centred on a window when there is one; returns when the
-// dialog is hidden or closed.
+// Shows a dialog modally with no owner, centred on a window when there is one and transient for
+// it; returns when the dialog is hidden or closed.
 void execCentredOn(QDialog* dialog, const QWidget* over);

@@ -3,6 +3,7 @@
 #include "MainPlacement.h"
 
 #include "AppSettings.h"
+#include "WindowPlatform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -51,8 +52,10 @@ void MainPlacement::loadGeometry()
     for (const QScreen* screen : all)
         screens.append(screen->availableGeometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    m_outerTarget = primary ? Twips::rescue(rect.toPixels(), screens, primary->availableGeometry())
-                            : rect.toPixels();
+    const bool positionKnown = WindowPlatform::reportsPosition(QGuiApplication::platformName());
+    m_outerTarget = primary
+        ? Twips::rescue(rect.toPixels(), screens, primary->availableGeometry(), positionKnown)
+        : rect.toPixels();
     applyOuterGeometry();
 }
 
@@ -71,7 +74,9 @@ void MainPlacement::saveGeometry()
     // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
     const double ratio = m_window->devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const Twips::WindowRect saved = m_loadedTwips.savedFrom(m_window->frameGeometry(), slack);
+    const bool positionKnown = WindowPlatform::reportsPosition(QGuiApplication::platformName());
+    const Twips::WindowRect saved
+        = m_loadedTwips.savedFrom(m_window->frameGeometry(), slack, positionKnown);
     for (const GeometryKey& k : GeometryKeys)
         AppSettings::SaveSetting(
             SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
@@ -97,7 +102,9 @@ void MainPlacement::showEvent(QShowEvent* event)
     // client; correct once then, or give up after a while when no manager frames the window.
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);
-    m_settleTimer->setInterval(FrameWaitMs);
+    // Where no frame comes later, the one known once the window is up is the one there is.
+    m_settleTimer->setInterval(
+        WindowPlatform::framesAfterShowing(QGuiApplication::platformName()) ? FrameWaitMs : 0);
     connect(m_settleTimer, &QTimer::timeout, this, [this] { settleFrame(true); });
     m_settleTimer->start();
     settleFrame(false);

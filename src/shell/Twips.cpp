@@ -43,43 +43,53 @@ QRect WindowRect::toPixels() const
         Twips::toPixels(height));
 }
 
-WindowRect WindowRect::savedFrom(const QRect& pixels, int slack) const
+WindowRect WindowRect::savedFrom(const QRect& pixels, int slack, bool positionKnown) const
 {
     const auto keep = [slack](float loaded, int now) {
         return std::abs(Twips::toPixels(loaded) - now) <= slack ? loaded : fromPixels(now);
     };
-    return WindowRect { keep(left, pixels.x()), keep(top, pixels.y()), keep(width, pixels.width()),
+    return WindowRect { positionKnown ? keep(left, pixels.x()) : left,
+        positionKnown ? keep(top, pixels.y()) : top, keep(width, pixels.width()),
         keep(height, pixels.height()) };
 }
 
-QRect rescue(QRect rect, const QList<QRect>& availableScreens, const QRect& primary)
+QRect rescue(
+    QRect rect, const QList<QRect>& availableScreens, const QRect& primary, bool positionKnown)
 {
-    // Larger than every screen: brought down to what the primary one can show.
-    int widest = 0;
-    int tallest = 0;
-    for (const QRect& screen : availableScreens) {
-        widest = std::max(widest, screen.width());
-        tallest = std::max(tallest, screen.height());
+    // Where the platform keeps positions to itself, only the size can be made to fit.
+    if (!positionKnown) {
+        rect.setSize(rect.size().boundedTo(primary.size()));
+        return rect;
     }
-    if (!availableScreens.isEmpty() && rect.width() > widest)
-        rect.setWidth(primary.width());
-    if (!availableScreens.isEmpty() && rect.height() > tallest)
-        rect.setHeight(primary.height());
-    // A sliver on screen is as lost as none: there must be enough to grab and drag back.
+    // The screen that shows most of it, as long as enough shows to grab it and drag it back.
     constexpr int reachable = 32;
+    const QRect* home = nullptr;
+    qint64 most = 0;
     for (const QRect& screen : availableScreens) {
         const QRect shown = screen.intersected(rect);
+        const qint64 area = qint64(shown.width()) * shown.height();
         if (shown.width() >= std::min(reachable, rect.width())
-            && shown.height() >= std::min(reachable, rect.height()) && !shown.isEmpty())
-            return rect;
+            && shown.height() >= std::min(reachable, rect.height()) && area > most) {
+            home = &screen;
+            most = area;
+        }
     }
-    // Keep the default offset from the corner where it fits, else sit in the corner.
-    const int offset = Twips::toPixels(1000);
-    QPoint topLeft = primary.topLeft() + QPoint(offset, offset);
-    if (topLeft.x() + rect.width() > primary.right())
-        topLeft.setX(primary.left());
-    if (topLeft.y() + rect.height() > primary.bottom())
-        topLeft.setY(primary.top());
-    return QRect(topLeft, rect.size());
+    const QRect screen = home ? *home : primary;
+    rect.setSize(rect.size().boundedTo(screen.size()));
+    if (!home) {
+        // Lost: the default offset from the primary's corner where it fits, else the corner.
+        const int offset = Twips::toPixels(1000);
+        QPoint topLeft = primary.topLeft() + QPoint(offset, offset);
+        if (topLeft.x() + rect.width() > primary.right())
+            topLeft.setX(primary.left());
+        if (topLeft.y() + rect.height() > primary.bottom())
+            topLeft.setY(primary.top());
+        rect.moveTopLeft(topLeft);
+    }
+    // The whole window on that one screen: moved left or up, and right or down, as far as needed.
+    rect.moveLeft(
+        std::max(screen.left(), std::min(rect.left(), screen.right() + 1 - rect.width())));
+    rect.moveTop(std::max(screen.top(), std::min(rect.top(), screen.bottom() + 1 - rect.height())));
+    return rect;
 }
 } // namespace Twips

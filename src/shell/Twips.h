@@ -31,11 +31,14 @@ struct WindowRect
     QRect toPixels() const;
     // The rectangle to save for the given pixels; a side that did not move keeps the twips it was
     // loaded with, so rounding to whole pixels never drifts a stored value between runs. A side
-    // within slack pixels of where it was loaded counts as not moved.
-    WindowRect savedFrom(const QRect& pixels, int slack = 0) const;
+    // within slack pixels of where it was loaded counts as not moved. Where the platform cannot
+    // tell a window's position, the position is kept as it was loaded.
+    WindowRect savedFrom(const QRect& pixels, int slack = 0, bool positionKnown = true) const;
 };
 
-// A rectangle that shows too little on every screen is moved onto the primary one, keeping its
-// size; one larger than every screen is first brought down to the primary's size.
-QRect rescue(QRect rect, const QList<QRect>& availableScreens, const QRect& primary);
+// The rectangle brought wholly onto the available area of one screen: the one showing most of
+// it, or the primary when none shows enough to grab; shrunk to fit, then moved as little as will
+// do. Where the platform cannot tell positions, only the size is fitted, to the primary.
+QRect rescue(QRect rect, const QList<QRect>& availableScreens, const QRect& primary,
+    bool positionKnown = true);
 } // namespace Twips

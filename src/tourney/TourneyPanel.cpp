@@ -6,6 +6,7 @@
 #include "ladder/PageAddresses.h"
 #include "shell/AppState.h"
 #include "shell/BrowserView.h"
+#include "shell/Contrast.h"
 #include "shell/FormDialog.h"
 
 #include <QLabel>
@@ -35,12 +36,12 @@ const Button Buttons[] = {
 constexpr int ButtonHeight = 255;
 constexpr int StripTop = 840;
 
-QWidget* line(QWidget* parent, const char* name, QPalette::ColorRole colour)
+QWidget* line(QWidget* parent, const char* name, const QColor& colour)
 {
     auto* l = new QWidget(parent);
     l->setObjectName(QLatin1String(name));
     QPalette p = l->palette();
-    p.setColor(QPalette::Window, p.color(colour));
+    p.setColor(QPalette::Window, colour);
     l->setPalette(p);
     l->setAutoFillBackground(true);
     return l;
@@ -59,15 +60,17 @@ TourneyPanel::TourneyPanel(QWidget* parent, std::function<BrowserView&()> view)
     // Grown with the font, as the dialogs are, so every caption shows.
     m_scale = FormDialog::fontScale(small);
     setProperty("twipScale", m_scale);
-    // The background is the colour menus draw their text in.
-    QPalette p = palette();
-    p.setColor(QPalette::Window, p.color(QPalette::WindowText));
+    // The background is the colour menus draw their text in, kept dark on a dark palette.
+    const QPalette system = palette();
+    const Contrast::DarkSurface surface = Contrast::panelSurface(system);
+    QPalette p = system;
+    p.setColor(QPalette::Window, surface.background);
     setPalette(p);
     setAutoFillBackground(true);
 
     // Lines first: they lie under the strip's controls.
-    Line2 = line(this, "Line2", QPalette::HighlightedText);
-    Line1 = line(this, "Line1", QPalette::BrightText);
+    Line2 = line(this, "Line2", surface.text(system, QPalette::HighlightedText));
+    Line1 = line(this, "Line1", surface.text(system, QPalette::BrightText));
     FormDialog::place(Line2, m_scale, 0, StripTop, 5040, 15);
     FormDialog::place(Line1, m_scale, 15, 1065, 5040, 15);
 
@@ -84,7 +87,7 @@ TourneyPanel::TourneyPanel(QWidget* parent, std::function<BrowserView&()> view)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette lp = Label1->palette();
-    lp.setColor(QPalette::WindowText, lp.color(QPalette::HighlightedText));
+    lp.setColor(QPalette::WindowText, surface.text(system, QPalette::HighlightedText));
     Label1->setPalette(lp);
     FormDialog::place(Label1, m_scale, 105, StripTop, 4815, 255);
     // The arrows lie over the ends of the label.

@@ -5,6 +5,7 @@
 #include "TourneyPanel.h"
 #include "shell/AppState.h"
 #include "shell/CentredModal.h"
+#include "shell/Contrast.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,9 +16,9 @@
 frmTourney::frmTourney()
     : FormDialog(QStringLiteral("frmTourney"), QStringLiteral("Enter Tourney #"), 2640, 1110)
 {
-    // Dark all over, in the colour buttons draw their text in.
+    // Dark all over, in the colour buttons draw their text in, kept dark on a dark palette.
     QPalette dark = palette();
-    dark.setColor(QPalette::Window, dark.color(QPalette::ButtonText));
+    dark.setColor(QPalette::Window, Contrast::dialogSurface(dark).background);
     setPalette(dark);
     setAutoFillBackground(true);
 

@@ -228,6 +228,10 @@ private slots:
         program.start(QStringLiteral(RUNGSMITH_BINARY), {});
         const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
         QVERIFY(!login.isEmpty());
+        // The icon is set before the dialog is first shown: there the moment the dialog is.
+        QVERIFY(run(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), login, QStringLiteral("_NET_WM_ICON") })
+                    .contains(QLatin1String("Icon (")));
         xdotool({ "windowactivate", "--sync", login });
         xdotool({ "type", "--delay", "30", "carol" });
         // From the name box: password, code, OK, Cancel, Join, Help, then Save Info.

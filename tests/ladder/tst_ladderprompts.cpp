@@ -95,31 +95,33 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("buttonCaption");
+        // The standings box is wider than the design, so its longest entry shows whole.
+        QTest::addColumn<int>("inputWidth");
         QTest::newRow("frmReport") << "frmReport"
                                    << "Enter Opponent" << QSize(2580, 840) << 450 << "frameReport"
                                    << "txtRptOpp"
                                    << "cmdRptReport"
-                                   << "Report Loss";
+                                   << "Report Loss" << 1695;
         QTest::newRow("frmFind") << "frmFind"
                                  << "Enter Name" << QSize(2310, 840) << 270 << "frameFind"
                                  << "txtFindName"
                                  << "cmdFindFind"
-                                 << "Find Player";
+                                 << "Find Player" << 1695;
         QTest::newRow("frmDaily") << "frmDaily"
                                   << "Enter Name" << QSize(2175, 825) << 240 << ""
                                   << "txtDailyName"
                                   << "txtDailyDaily"
-                                  << "Daily Results";
+                                  << "Daily Results" << 1695;
         QTest::newRow("frmStandings") << "frmStandings"
                                       << "Choose Type" << QSize(2265, 825) << 255 << "Frame3"
                                       << "cbo_standings"
                                       << "cmdStandStand"
-                                      << "Check Standings";
+                                      << "Check Standings" << 1815;
         QTest::newRow("frmChallange") << "frmChallange"
                                       << "Enter Opponent" << QSize(2580, 840) << 420 << "Frame4"
                                       << "txtChallange"
                                       << "cmdChalChal"
-                                      << "Challange";
+                                      << "Challange" << 1695;
     }
 
     void promptsMatchTheirDesign()
@@ -132,6 +134,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, button);
         QFETCH(QString, buttonCaption);
+        QFETCH(int, inputWidth);
         std::unique_ptr<QWidget> prompt(makePrompt(window));
         QCOMPARE(prompt->objectName(), window);
         QCOMPARE(prompt->windowTitle(), caption);
@@ -158,7 +161,7 @@ private slots:
             return (at.topLeft() - design.topLeft()).manhattanLength() <= 2
                 && (at.bottomRight() - design.bottomRight()).manhattanLength() <= 2;
         };
-        QVERIFY(near(in, placed(prompt.get(), left, 120, 1695, combo ? 315 : 285)));
+        QVERIFY(near(in, placed(prompt.get(), left, 120, inputWidth, combo ? 315 : 285)));
         QCOMPARE(cmd->text(), buttonCaption);
         QVERIFY(cmd->isDefault());
         QVERIFY(near(cmd, placed(prompt.get(), left, 480, 1695, 255)));

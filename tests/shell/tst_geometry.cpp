@@ -112,6 +112,16 @@ private slots:
         QTest::newRow("a rectangle of the user's")
             << QStringList { "3000", "2250", "9000", "7515" }
             << QStringList { "3000", "2250", "9000", "7515" } << QRect(200, 150, 600, 501);
+        // Rescued onto the screen whole: shrunk to it, then moved to its left or top edge.
+        QTest::newRow("wider than the screen, at a non-zero left")
+            << QStringList { "1000", "1000", "1000000", "6500" }
+            << QStringList { "0", "1000", "19200", "6500" } << QRect(0, 67, 1280, 433);
+        QTest::newRow("taller than the screen, at a non-zero top")
+            << QStringList { "1000", "1000", "6500", "1000000" }
+            << QStringList { "1000", "0", "6500", "15360" } << QRect(67, 0, 433, 1024);
+        QTest::newRow("a few pixels off the right edge")
+            << QStringList { "15000", "1500", "4275", "6500" }
+            << QStringList { "14925", "1500", "4275", "6500" } << QRect(995, 100, 285, 433);
     }
 
     // Several runs in a row, changing nothing, must leave all four keys as they were.

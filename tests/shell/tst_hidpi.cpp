@@ -115,16 +115,14 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QStringList problems = TextFit::misfits(form.get());
-        // Known, at every scale: see tst_textfit.
-        QEXPECT_FAIL(
-            "frmStandings", "the longest standings entry is wider than the closed box", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     // The main window and its tourney panel, with the stored rectangle read and written twice.
     void mainWindowRoundTrips()
     {
-        const QStringList initial { "3000", "2250", "9000", "7515" };
+        // Whole on the screen at every factor, down to 640 by 512 at 2, so the rescue keeps it.
+        const QStringList initial { "1500", "750", "7500", "6015" };
         {
             QSettings s(AppSettings::filePath(), QSettings::IniFormat);
             for (int i = 0; i < 4; ++i)
@@ -144,7 +142,7 @@ private slots:
                 still = main->frameGeometry() == last ? still + 1 : 0;
                 last = main->frameGeometry();
             }
-            const QRect outer(200, 150, 600, 501);
+            const QRect outer(100, 50, 500, 401);
             QVERIFY2(near(last.x(), outer.x()) && near(last.y(), outer.y())
                     && near(last.width(), outer.width()) && near(last.height(), outer.height()),
                 qPrintable(QStringLiteral("outer %1,%2 %3x%4")
@@ -175,6 +173,7 @@ private slots:
     void windowsKeepTwipGeometry_data()
     {
         QTest::addColumn<QString>("factor");
+        QTest::newRow("1.25") << "1.25";
         QTest::newRow("1.5") << "1.5";
         QTest::newRow("2") << "2";
     }

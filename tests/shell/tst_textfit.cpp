@@ -34,9 +34,6 @@ private slots:
         QFETCH(int, window);
         const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
         const QStringList problems = TextFit::misfits(form.get());
-        // Known: the closed standings box is a few pixels short of "Most Games Played".
-        QEXPECT_FAIL(
-            "frmStandings", "the longest standings entry is wider than the closed box", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 };

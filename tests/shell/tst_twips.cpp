@@ -3,6 +3,7 @@
 #include "shell/Twips.h"
 
 #include <QTest>
+#include <algorithm>
 
 class tst_Twips : public QObject
 {
@@ -93,25 +94,32 @@ private slots:
     {
         QTest::addColumn<QRect>("pixels");
         QTest::addColumn<int>("slack");
+        QTest::addColumn<bool>("positionKnown");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("unchanged keeps the loaded twips")
-            << QRect(67, 67, 433, 433) << 0 << QStringList { "1000", "1000", "6500", "6500" };
-        QTest::newRow("moved and resized")
-            << QRect(100, 67, 800, 433) << 0 << QStringList { "1500", "1000", "12000", "6500" };
-        QTest::newRow("one pixel off without slack")
-            << QRect(67, 67, 432, 433) << 0 << QStringList { "1000", "1000", "6480", "6500" };
-        QTest::newRow("one pixel off within slack")
-            << QRect(68, 67, 432, 434) << 1 << QStringList { "1000", "1000", "6500", "6500" };
-        QTest::newRow("two pixels off beyond slack")
-            << QRect(67, 67, 431, 433) << 1 << QStringList { "1000", "1000", "6465", "6500" };
+        QTest::newRow("unchanged keeps the loaded twips") << QRect(
+            67, 67, 433, 433) << 0 << true << QStringList { "1000", "1000", "6500", "6500" };
+        QTest::newRow("moved and resized") << QRect(100, 67, 800, 433) << 0 << true
+                                           << QStringList { "1500", "1000", "12000", "6500" };
+        QTest::newRow("one pixel off without slack") << QRect(
+            67, 67, 432, 433) << 0 << true << QStringList { "1000", "1000", "6480", "6500" };
+        QTest::newRow("one pixel off within slack") << QRect(
+            68, 67, 432, 434) << 1 << true << QStringList { "1000", "1000", "6500", "6500" };
+        QTest::newRow("two pixels off beyond slack") << QRect(
+            67, 67, 431, 433) << 1 << true << QStringList { "1000", "1000", "6465", "6500" };
+        // Wayland reports 0,0 for every window: the stored position must survive the session.
+        QTest::newRow("position unknown keeps the stored position") << QRect(
+            0, 0, 800, 433) << 0 << false << QStringList { "1000", "1000", "12000", "6500" };
+        QTest::newRow("position unknown, size unchanged") << QRect(
+            0, 0, 433, 433) << 0 << false << QStringList { "1000", "1000", "6500", "6500" };
     }
 
     void savedFrom()
     {
         QFETCH(QRect, pixels);
         QFETCH(int, slack);
+        QFETCH(bool, positionKnown);
         QFETCH(QStringList, expected);
-        const Twips::WindowRect r = Twips::WindowRect().savedFrom(pixels, slack);
+        const Twips::WindowRect r = Twips::WindowRect().savedFrom(pixels, slack, positionKnown);
         QCOMPARE((QStringList { Twips::format(r.left), Twips::format(r.top), Twips::format(r.width),
                      Twips::format(r.height) }),
             expected);
@@ -124,7 +132,8 @@ private slots:
         // Two screens side by side; the primary is the left one.
         QTest::newRow("on the primary") << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
         QTest::newRow("on the second") << QRect(1500, 100, 400, 300) << QRect(1500, 100, 400, 300);
-        QTest::newRow("across both") << QRect(1100, 100, 400, 300) << QRect(1100, 100, 400, 300);
+        QTest::newRow("across both, onto the one showing more")
+            << QRect(1100, 100, 400, 300) << QRect(1280, 100, 400, 300);
         QTest::newRow("far right") << QRect(5000, 100, 400, 300) << QRect(67, 67, 400, 300);
         QTest::newRow("above") << QRect(100, -2000, 400, 300) << QRect(67, 67, 400, 300);
         QTest::newRow("a sliver left") << QRect(-395, 100, 400, 300) << QRect(67, 67, 400, 300);
@@ -142,6 +151,68 @@ private slots:
         QFETCH(QRect, expected);
         const QRect primary(0, 0, 1280, 1024);
         QCOMPARE(Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary), expected);
+    }
+
+    void rescueKeepsTheWholeWindowOnOneScreen_data()
+    {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("expected");
+        const QList<QRect> one { QRect(0, 0, 1280, 1024) };
+        const QList<QRect> two { QRect(0, 0, 1280, 1024), QRect(1280, 0, 800, 600) };
+        // The stored MainWidth=1000000 at MainLeft=1000 came up 67 px beyond the right edge.
+        QTest::newRow("too wide at a non-zero left")
+            << one << QRect(67, 67, 66667, 433) << QRect(0, 67, 1280, 433);
+        QTest::newRow("too tall at a non-zero top")
+            << one << QRect(67, 67, 433, 66667) << QRect(67, 0, 433, 1024);
+        QTest::newRow("too wide and too tall")
+            << one << QRect(67, 67, 66667, 66667) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("fits, a few pixels off the right edge")
+            << one << QRect(1000, 100, 285, 300) << QRect(995, 100, 285, 300);
+        QTest::newRow("fits, a few pixels off the bottom edge")
+            << one << QRect(100, 800, 300, 230) << QRect(100, 794, 300, 230);
+        QTest::newRow("a few pixels off the left edge")
+            << one << QRect(-5, 100, 400, 300) << QRect(0, 100, 400, 300);
+        QTest::newRow("under a panel at the top")
+            << QList<QRect> { QRect(0, 30, 1280, 994) } << QRect(100, 10, 400, 300)
+            << QRect(100, 30, 400, 300);
+        QTest::newRow("too big for the smaller screen it is on")
+            << two << QRect(1300, 50, 1000, 700) << QRect(1280, 0, 800, 600);
+        QTest::newRow("too wide, on the second screen")
+            << two << QRect(1300, 100, 5000, 300) << QRect(1280, 100, 800, 300);
+    }
+
+    void rescueKeepsTheWholeWindowOnOneScreen()
+    {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, rect);
+        QFETCH(QRect, expected);
+        const QRect rescued = Twips::rescue(rect, screens, screens.first());
+        QCOMPARE(rescued, expected);
+        QVERIFY(std::any_of(screens.cbegin(), screens.cend(),
+            [&rescued](const QRect& screen) { return screen.contains(rescued); }));
+    }
+
+    // Where the platform cannot tell where a window is, nothing is moved for a position.
+    void rescueWithoutPositionsOnlyFitsTheSize_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("off screen, kept")
+            << QRect(5000, 5000, 400, 300) << QRect(5000, 5000, 400, 300);
+        QTest::newRow("too wide, shrunk in place")
+            << QRect(67, 67, 66667, 300) << QRect(67, 67, 1280, 300);
+        QTest::newRow("too tall, shrunk in place")
+            << QRect(200, 100, 600, 5000) << QRect(200, 100, 600, 1024);
+    }
+
+    void rescueWithoutPositionsOnlyFitsTheSize()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QRect, expected);
+        const QRect primary(0, 0, 1280, 1024);
+        QCOMPARE(
+            Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary, false), expected);
     }
 };
 
