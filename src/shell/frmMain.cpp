@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
+#include "PageZoom.h"
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -166,6 +167,7 @@ BrowserView* frmMain::browser()
         m_browser = BrowserView::create(m_client);
         QWidget* view = m_browser->widget();
         view->setObjectName(QStringLiteral("browser"));
+        PageZoom::attach(this, *m_browser, QStringLiteral("Main"));
         view->setGeometry(m_client->rect());
         view->lower();
         view->show();

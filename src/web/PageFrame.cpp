@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "PageFrame.h"
+
+#include "FindBar.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace {
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int WheelNotch = 120;
+} // namespace
+
+PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
+    : QWidget(parent)
+    , m_owner(owner)
+{
+    m_view = new QWebEngineView(this);
+    m_findBar = new FindBar(m_view, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_findBar);
+    setFocusProxy(m_view);
+    // The window names its view; the page view inside answers to that name too.
+    connect(this, &QObject::objectNameChanged, m_view,
+        [this](const QString& name) { m_view->setObjectName(name); });
+    // The page is drawn by a child that comes and goes with the page's process; its mouse
+    // events are watched for the side buttons and Ctrl+wheel.
+    m_view->installEventFilter(this);
+    const auto children = m_view->children();
+    for (QObject* child : children)
+        watchPageWidget(child);
+    connect(m_view, &QWebEngineView::urlChanged, this, &PageFrame::noticeUrl);
+    addKeys();
+}
+
+void PageFrame::addKeys()
+{
+    struct Key
+    {
+        QKeySequence sequence;
+        std::function<void()> act;
+    };
+    const Key keys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoom(1); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoom(1); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoom(-1); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoom(0); } },
+        { QKeySequence(Qt::ALT | Qt::Key_Left), [this] { command(BrowserView::Command::Back); } },
+        { QKeySequence(Qt::ALT | Qt::Key_Right),
+            [this] { command(BrowserView::Command::Forward); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_R), [this] { command(BrowserView::Command::Refresh); } },
+    };
+    for (const Key& key : keys) {
+        auto* shortcut = new QShortcut(key.sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, key.act);
+    }
+    // Esc belongs to the find bar, and only while it is shown.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBar);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_findBar, &FindBar::dismiss);
+}
+
+void PageFrame::watchPageWidget(QObject* child)
+{
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+void PageFrame::zoom(int step)
+{
+    if (m_owner.ZoomRequested)
+        m_owner.ZoomRequested(step);
+}
+
+void PageFrame::command(BrowserView::Command command)
+{
+    if (m_owner.CommandRequested) {
+        m_owner.CommandRequested(command);
+        return;
+    }
+    switch (command) {
+    case BrowserView::Command::Back:
+        m_owner.GoBack();
+        break;
+    case BrowserView::Command::Forward:
+        m_owner.GoForward();
+        break;
+    case BrowserView::Command::Refresh:
+        m_owner.Refresh();
+        break;
+    }
+}
+
+void PageFrame::noticeUrl(const QUrl& url)
+{
+    // Another page closes the bar; a place in the same page does not.
+    const QUrl document = url.adjusted(QUrl::RemoveFragment);
+    if (document != m_document)
+        m_findBar->dismiss();
+    m_document = document;
+}
+
+bool PageFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            watchPageWidget(static_cast<QChildEvent*>(event)->child());
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::BackButton && mouse->button() != Qt::ForwardButton)
+            break;
+        if (event->type() == QEvent::MouseButtonPress)
+            command(mouse->button() == Qt::BackButton ? BrowserView::Command::Back
+                                                      : BrowserView::Command::Forward);
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!wheel->modifiers().testFlag(Qt::ControlModifier))
+            break;
+        m_wheelAngle += wheel->angleDelta().y();
+        while (qAbs(m_wheelAngle) >= WheelNotch) {
+            const int step = m_wheelAngle > 0 ? 1 : -1;
+            m_wheelAngle -= step * WheelNotch;
+            zoom(step);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
