@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -48,6 +50,38 @@ int headingHeight(QWebEngineView* view)
     while (bottom < shot.height() && inkOnRow(bottom))
         ++bottom;
     return bottom - top;
+}
+
+// The height of the first line of text on the page a window shows, read off the screen: below
+// the menu bar, the page starts at the first row that is all white.
+int headingHeightOnScreen(const QString& windowId)
+{
+    const QString info = run(QStringLiteral("xwininfo"), { "-id", windowId });
+    const auto value = [&info](const char* key) {
+        const QRegularExpression re(QLatin1String(key) + QStringLiteral(":\\s*(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"),
+        value("Width"), value("Height"));
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const auto row = [&](int y, auto test) {
+        for (int x = client.left() + 4; x < client.left() + client.width() / 2; ++x) {
+            if (!test(shot.pixelColor(x, y)))
+                return false;
+        }
+        return true;
+    };
+    const auto white = [](const QColor& c) { return c.lightness() == 255; };
+    const auto noInk = [](const QColor& c) { return c.lightness() >= 100; };
+    int y = client.top();
+    while (y < client.bottom() && !row(y, white))
+        ++y;
+    while (y < client.bottom() && row(y, noInk))
+        ++y;
+    const int top = y;
+    while (y < client.bottom() && !row(y, noInk))
+        ++y;
+    return y - top;
 }
 
 // Keeps hiding whatever modal window a command opens, which ends the command.
@@ -183,6 +217,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((plain = headingHeight(view)) > 5, 10000);
         keys({ "ctrl+equal", "ctrl+equal" });
         QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("125 %"));
+        // Ctrl++ is typed with Shift on most keyboards.
+        keys({ "ctrl+plus" });
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("150 %"));
+        keys({ "ctrl+minus" });
+        QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("125 %"));
         QTRY_COMPARE_WITH_TIMEOUT(m_main->windowTitle(), frmMain::caption(), 5000);
         closeEverything(m_main.data());
 
@@ -193,6 +232,65 @@ private slots:
         QVERIFY2(zoomed <= plain * 1.35, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(zoomed)));
         keys({ "ctrl+0" });
         QTRY_COMPARE_WITH_TIMEOUT(headingHeight(view), plain, 10000);
+    }
+
+    // The program itself: two zoom keys, then a restart, and the title page is drawn larger.
+    void programKeepsItsZoomAcrossARestart()
+    {
+        int heights[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            m_league.league.clearRequests();
+            QProcess program;
+            program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+            QVERIFY(program.waitForStarted());
+            const auto stop = qScopeGuard([&program] {
+                program.kill();
+                program.waitForFinished();
+            });
+            const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+            QVERIFY(!login.isEmpty());
+            xdotool({ "windowactivate", "--sync", login });
+            type(QStringLiteral("alice"));
+            keys({ "Tab" });
+            type(QStringLiteral("wonderland"));
+            keys({ "Tab" });
+            type(QStringLiteral("demo"));
+            keys({ "Return" });
+            const QString main
+                = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+            QVERIFY(!main.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
+                                         "MainSite GET /demo/fr_title.php?l=demo")),
+                30000);
+            QTRY_VERIFY_WITH_TIMEOUT((heights[run] = headingHeightOnScreen(main)) > 5, 20000);
+            // Drawn once more, to be sure the page had settled.
+            QTest::qWait(500);
+            heights[run] = headingHeightOnScreen(main);
+            if (run == 0) {
+                xdotool({ "windowactivate", "--sync", main }, true);
+                keys({ "ctrl+equal", "ctrl+equal" });
+                QVERIFY(!windowNamed(QStringLiteral("^125 %$")).isEmpty());
+                QVERIFY(!windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"))
+                             .isEmpty());
+                QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat)
+                             .value(QStringLiteral("Zoom/Main"))
+                             .toString(),
+                    QStringLiteral("125"));
+            }
+            // File, Exit by its access keys.
+            for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning;
+                 ++attempt) {
+                xdotool({ "windowactivate", "--sync", main }, true);
+                keys({ "Escape", "alt+f" });
+                QTest::qWait(300);
+                keys({ "x" });
+                program.waitForFinished(3000);
+            }
+            QCOMPARE(program.state(), QProcess::NotRunning);
+        }
+        QVERIFY2(heights[1] >= heights[0] * 1.15 && heights[1] <= heights[0] * 1.35,
+            qPrintable(QStringLiteral("%1 then %2").arg(heights[0]).arg(heights[1])));
     }
 
     void backToTheTitlePage()
