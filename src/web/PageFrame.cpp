@@ -14,6 +14,7 @@
 namespace {
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int WheelNotch = 120;
+const QString FrameName = QStringLiteral("pageFrame");
 } // namespace
 
 PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
@@ -28,9 +29,14 @@ PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
     column->addWidget(m_view, 1);
     column->addWidget(m_findBar);
     setFocusProxy(m_view);
-    // The window names its view; the page view inside answers to that name too.
-    connect(this, &QObject::objectNameChanged, m_view,
-        [this](const QString& name) { m_view->setObjectName(name); });
+    // The name a window gives its view goes to the page view, so a look-up by it finds the page.
+    setObjectName(FrameName);
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        if (name == FrameName)
+            return;
+        m_view->setObjectName(name);
+        setObjectName(FrameName);
+    });
     // The page is drawn by a child that comes and goes with the page's process; its mouse
     // events are watched for the side buttons and Ctrl+wheel.
     m_view->installEventFilter(this);
