@@ -13,7 +13,9 @@ void PageZoom::attach(QWidget* window, BrowserView& view, const QString& key)
 {
     // Owned by the window; the window also owns the view, and both go together.
     auto* zoom = new PageZoom(window, view, key);
-    view.ZoomRequested = [zoom](int step) { zoom->step(step); };
+    view.ZoomRequested = [zoom](int step) {
+        zoom->step(step);
+    };
 }
 
 PageZoom::PageZoom(QWidget* window, BrowserView& view, const QString& key)

@@ -16,13 +16,14 @@
 #include <QWebEngineView>
 
 namespace {
-QToolButton* button(QWidget* parent, const char* name, const QString& text, const QIcon& icon)
+QToolButton* button(
+    QWidget* parent, const char* name, const QString& text, const QString& tip, const QIcon& icon)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIcon(icon);
     b->setText(text);
-    b->setToolTip(text);
+    b->setToolTip(tip);
     b->setAccessibleName(text);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -63,12 +64,13 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent)
     m_count->setMinimumWidth(
         m_count->fontMetrics().horizontalAdvance(QStringLiteral("888 of 888")) + 8);
     m_previous = button(this, "findPrevious", QStringLiteral("Previous"),
+        QStringLiteral("Previous match (Shift+Enter)"),
         QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_ArrowUp)));
-    m_next = button(this, "findNext", QStringLiteral("Next"),
+    m_next = button(this, "findNext", QStringLiteral("Next"), QStringLiteral("Next match (Enter)"),
         QIcon::fromTheme(QStringLiteral("go-down"), style()->standardIcon(QStyle::SP_ArrowDown)));
-    m_close = button(this, "findClose", QStringLiteral("Close"),
-        QIcon::fromTheme(QStringLiteral("window-close"),
-            style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+    m_close = button(this, "findClose", QStringLiteral("Close"), QStringLiteral("Close (Esc)"),
+        QIcon::fromTheme(
+            QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);

@@ -49,31 +49,56 @@ PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
 
 void PageFrame::addKeys()
 {
-    struct Key
+    const struct
     {
         QKeySequence sequence;
-        std::function<void()> act;
+        Key key;
+    } keys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_F), Key::Find },
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), Key::ZoomIn },
+        { QKeySequence(Qt::CTRL | Qt::Key_Equal), Key::ZoomIn },
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus), Key::ZoomOut },
+        { QKeySequence(Qt::CTRL | Qt::Key_0), Key::ZoomReset },
+        { QKeySequence(Qt::ALT | Qt::Key_Left), Key::Back },
+        { QKeySequence(Qt::ALT | Qt::Key_Right), Key::Forward },
+        { QKeySequence(Qt::CTRL | Qt::Key_R), Key::Refresh },
     };
-    const Key keys[] = {
-        { QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoom(1); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoom(1); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoom(-1); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoom(0); } },
-        { QKeySequence(Qt::ALT | Qt::Key_Left), [this] { command(BrowserView::Command::Back); } },
-        { QKeySequence(Qt::ALT | Qt::Key_Right),
-            [this] { command(BrowserView::Command::Forward); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_R), [this] { command(BrowserView::Command::Refresh); } },
-    };
-    for (const Key& key : keys) {
-        auto* shortcut = new QShortcut(key.sequence, this);
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, key.act);
+        connect(shortcut, &QShortcut::activated, this, [this, key = k.key] { press(key); });
     }
     // Esc belongs to the find bar, and only while it is shown.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBar);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, m_findBar, &FindBar::dismiss);
+}
+
+void PageFrame::press(Key key)
+{
+    switch (key) {
+    case Key::Find:
+        m_findBar->open();
+        break;
+    case Key::ZoomIn:
+        zoom(1);
+        break;
+    case Key::ZoomOut:
+        zoom(-1);
+        break;
+    case Key::ZoomReset:
+        zoom(0);
+        break;
+    case Key::Back:
+        command(BrowserView::Command::Back);
+        break;
+    case Key::Forward:
+        command(BrowserView::Command::Forward);
+        break;
+    case Key::Refresh:
+        command(BrowserView::Command::Refresh);
+        break;
+    }
 }
 
 void PageFrame::watchPageWidget(QObject* child)

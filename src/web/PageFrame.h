@@ -27,7 +27,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Key
+    {
+        Find,
+        ZoomIn,
+        ZoomOut,
+        ZoomReset,
+        Back,
+        Forward,
+        Refresh
+    };
     void addKeys();
+    void press(Key key);
     void watchPageWidget(QObject* child);
     void zoom(int step);
     void command(BrowserView::Command command);

@@ -37,7 +37,9 @@ struct ViewWindow
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view->widget());
         PageZoom::attach(&window, *view, zoomKey);
-        view->DownloadComplete = [this] { ++loads; };
+        view->DownloadComplete = [this] {
+            ++loads;
+        };
         window.show();
         window.activateWindow();
     }
@@ -46,10 +48,7 @@ struct ViewWindow
     QWebEngineView* engine() const { return view->widget()->findChild<QWebEngineView*>(); }
     QWidget* bar() const { return view->widget()->findChild<QWidget*>(QStringLiteral("findBar")); }
     QLineEdit* box() const { return bar()->findChild<QLineEdit*>(QStringLiteral("findText")); }
-    QString count() const
-    {
-        return bar()->findChild<QLabel*>(QStringLiteral("findCount"))->text();
-    }
+    QString count() const { return bar()->findChild<QLabel*>(QStringLiteral("findCount"))->text(); }
 
     bool go(const QString& address)
     {
@@ -305,8 +304,8 @@ private slots:
         m_league.league.clearRequests();
         QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 20000);
         w.key(Qt::Key_R, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
-                                     "MainSite GET /demo/hall.php?l=demo")),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MainSite GET /demo/hall.php?l=demo")),
             20000);
     }
 
@@ -330,8 +329,8 @@ private slots:
         QVERIFY(window->timTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationURL(), title, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Ladder Title"), 20000);
-        QTest::mouseClick(view->widget()->findChild<QWebEngineView*>()->focusProxy(),
-            Qt::ForwardButton);
+        QTest::mouseClick(
+            view->widget()->findChild<QWebEngineView*>()->focusProxy(), Qt::ForwardButton);
         QVERIFY(window->timTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Hall of Fame"), 20000);
 

@@ -71,8 +71,12 @@ int headingHeightOnScreen(const QString& windowId)
         }
         return true;
     };
-    const auto white = [](const QColor& c) { return c.lightness() == 255; };
-    const auto noInk = [](const QColor& c) { return c.lightness() >= 100; };
+    const auto white = [](const QColor& c) {
+        return c.lightness() == 255;
+    };
+    const auto noInk = [](const QColor& c) {
+        return c.lightness() >= 100;
+    };
     int y = client.top();
     while (y < client.bottom() && !row(y, white))
         ++y;
@@ -148,10 +152,7 @@ class tst_PageKeysDesktop : public QObject
         return view;
     }
     QWidget* findBar() const { return m_main->findChild<QWidget*>(QStringLiteral("findBar")); }
-    QLineEdit* findBox() const
-    {
-        return m_main->findChild<QLineEdit*>(QStringLiteral("findText"));
-    }
+    QLineEdit* findBox() const { return m_main->findChild<QLineEdit*>(QStringLiteral("findText")); }
     QString findCount() const
     {
         return m_main->findChild<QLabel*>(QStringLiteral("findCount"))->text();
@@ -197,7 +198,8 @@ private slots:
         AppState::TourneyNumber = QStringLiteral("17");
         m_main->frametourney->show();
         QVERIFY(m_main->frametourney->isVisible());
-        const QRect panel(m_main->frametourney->mapToGlobal(QPoint()), m_main->frametourney->size());
+        const QRect panel(
+            m_main->frametourney->mapToGlobal(QPoint()), m_main->frametourney->size());
         const QRect bar(findBar()->mapToGlobal(QPoint()), findBar()->size());
         QVERIFY(findBar()->isVisible());
         QVERIFY(!panel.intersects(bar));
@@ -229,7 +231,8 @@ private slots:
         QVERIFY(view);
         int zoomed = 0;
         QTRY_VERIFY_WITH_TIMEOUT((zoomed = headingHeight(view)) >= plain * 1.15, 10000);
-        QVERIFY2(zoomed <= plain * 1.35, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(zoomed)));
+        QVERIFY2(
+            zoomed <= plain * 1.35, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(zoomed)));
         keys({ "ctrl+0" });
         QTRY_COMPARE_WITH_TIMEOUT(headingHeight(view), plain, 10000);
     }
@@ -260,8 +263,8 @@ private slots:
             const QString main
                 = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
             QVERIFY(!main.isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
-                                         "MainSite GET /demo/fr_title.php?l=demo")),
+            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(
+                                         QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")),
                 30000);
             QTRY_VERIFY_WITH_TIMEOUT((heights[run] = headingHeightOnScreen(main)) > 5, 20000);
             // Drawn once more, to be sure the page had settled.
@@ -314,7 +317,8 @@ private slots:
 
         // The mouse's side buttons, over the page.
         const QPoint centre = view->mapToGlobal(view->rect().center());
-        xdotool({ "mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()) });
+        xdotool(
+            { "mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()) });
         xdotool({ "click", "8" });
         QTRY_COMPARE_WITH_TIMEOUT(m_main->browser()->LocationURL(), title, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_main->browser()->Busy(), 20000);
@@ -368,8 +372,8 @@ private slots:
             QStringList parts = entry.shortcut.toString().split(QLatin1Char('+'));
             if (parts.last().size() == 1)
                 parts.last() = parts.last().toLower();
-            const QString key = parts.join(QLatin1Char('+')).replace(
-                QStringLiteral("Ctrl+"), QStringLiteral("ctrl+"));
+            const QString key = parts.join(QLatin1Char('+'))
+                                    .replace(QStringLiteral("Ctrl+"), QStringLiteral("ctrl+"));
             keys({ key });
             QVERIFY2(QTest::qWaitFor([&] { return triggered.size() == 1; }, 10000),
                 qPrintable(name + QLatin1Char(' ') + key));

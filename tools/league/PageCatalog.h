@@ -35,7 +35,8 @@ public:
             None,
             Standings,
             HallOfFame
-        } players = Players::None;
+        };
+        Players players = Players::None;
     };
 
     struct Match

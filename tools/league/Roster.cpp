@@ -8,8 +8,8 @@ namespace league {
 
 namespace {
 // Three letters each, then four letters each: 20 x 15 names.
-const char* const Firsts[] = { "Bra", "Cor", "Dal", "Eri", "Fen", "Gar", "Hal", "Ira", "Jor",
-    "Kel", "Lun", "Mor", "Nal", "Osk", "Pel", "Qui", "Ros", "Syl", "Tor", "Ulf" };
+const char* const Firsts[] = { "Bra", "Cor", "Dal", "Eri", "Fen", "Gar", "Hal", "Ira", "Jor", "Kel",
+    "Lun", "Mor", "Nal", "Osk", "Pel", "Qui", "Ros", "Syl", "Tor", "Ulf" };
 const char* const Seconds[] = { "vane", "dric", "mond", "wick", "tane", "berk", "lith", "gorn",
     "sade", "fyre", "mund", "rash", "holt", "pike", "wynn" };
 
