@@ -34,7 +34,6 @@ public:
     int zoomPercent() const override { return m_zoomPercent; }
 
     QWebEngineView* view() const { return m_view; }
-    PageFrame* frame() const { return m_frame; }
     static QWebEngineProfile* profile();
 
 private:

@@ -4,7 +4,6 @@
 
 #include "shell/BrowserView.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
