@@ -125,6 +125,15 @@ void FindBar::findPrevious()
     search(true);
 }
 
+void FindBar::searchAgain()
+{
+    if (!isVisible() || !m_view || m_box->text().isEmpty())
+        return;
+    // Ends the old search first, so the same text starts again from the first match.
+    m_view->page()->findText(QString());
+    search(false);
+}
+
 void FindBar::search(bool backward)
 {
     if (!m_view)

@@ -26,6 +26,8 @@ public:
     void dismiss();
     void findNext();
     void findPrevious();
+    // The page was loaded again under the open bar: its matches are found afresh.
+    void searchAgain();
 
     QLineEdit* box() const { return m_box; }
     QLabel* count() const { return m_count; }

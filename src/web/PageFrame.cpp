@@ -44,6 +44,7 @@ PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
     for (QObject* child : children)
         watchPageWidget(child);
     connect(m_view, &QWebEngineView::urlChanged, this, &PageFrame::noticeUrl);
+    connect(m_view, &QWebEngineView::loadFinished, m_findBar, &FindBar::searchAgain);
     addKeys();
 }
 

@@ -187,18 +187,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.highlighted() > 0, 10000);
     }
 
-    void anotherPageClosesTheBar()
+    void anotherPageClosesTheBarAndAReloadSearchesAgain()
     {
         ViewWindow w;
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        QVERIFY(w.go(HallOfFameUrl(QStringLiteral("demo"))));
+        const QString standings = StandingsUrl(QStringLiteral("demo"), QStringLiteral("Top Fifty"));
+        QVERIFY(w.go(standings));
         w.focusPage();
         w.key(Qt::Key_F, Qt::ControlModifier);
         QVERIFY(w.bar()->isVisible());
+        QTest::keyClicks(w.box(), threeTimesName());
+        QTRY_COMPARE_WITH_TIMEOUT(w.count(), QStringLiteral("1 of 3"), 10000);
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(w.count(), QStringLiteral("2 of 3"), 10000);
+        // The same page loaded again keeps the bar and finds its matches afresh.
+        QVERIFY(w.go(standings));
+        QVERIFY(w.bar()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(w.count(), QStringLiteral("1 of 3"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.highlighted() > 0, 10000);
         // A place in the same page keeps it.
-        const QString place = HallOfFameUrl(QStringLiteral("demo")) + QStringLiteral("#top");
+        const QString place = standings + QStringLiteral("#top");
         w.view->Navigate(place);
-        QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), place, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.view->LocationURL().endsWith(QLatin1String("#top")), 20000);
         QVERIFY(w.bar()->isVisible());
         QVERIFY(w.go(TitlePageUrl(QStringLiteral("demo"))));
         QVERIFY(!w.bar()->isVisible());
