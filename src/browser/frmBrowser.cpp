@@ -8,6 +8,7 @@
 #include "shell/AppIcon.h"
 #include "shell/AppSettings.h"
 #include "shell/Forms.h"
+#include "shell/PageZoom.h"
 #include "shell/Twips.h"
 
 #include <QAction>
@@ -98,6 +99,14 @@ frmBrowser::frmBrowser()
     };
     m_view->DownloadProgress = [this](const BrowserView::Download& d) {
         showDownload(d);
+    };
+    PageZoom::attach(this, *m_view, QStringLiteral("Browser"));
+    // The view's keys and mouse buttons press the toolbar's buttons, so the title follows.
+    m_view->CommandRequested = [this](BrowserView::Command command) {
+        using C = BrowserView::Command;
+        tbToolBar_ButtonClick(button(command == C::Back ? QStringLiteral("Back")
+                : command == C::Forward                 ? QStringLiteral("Forward")
+                                                        : QStringLiteral("Refresh")));
     };
 
     timTimer = new QTimer(this);

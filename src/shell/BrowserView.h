@@ -32,6 +32,22 @@ public:
     // not wait for it.
     virtual void warmUp() { }
 
+    // The page zoom in percent, for every page the view shows from now on.
+    virtual void setZoomPercent(int) { }
+    virtual int zoomPercent() const { return 100; }
+
+    // Keys and mouse buttons of the view ask its window for these. ZoomRequested: a step in
+    // (1), out (-1) or back to the default (0); a view with no answer keeps its zoom.
+    // CommandRequested: a view with no answer runs the command itself.
+    enum class Command
+    {
+        Back,
+        Forward,
+        Refresh
+    };
+    std::function<void(int step)> ZoomRequested;
+    std::function<void(Command)> CommandRequested;
+
     // Raised by the view, on the user-interface thread. NavigateComplete2: a new address has
     // been committed. DownloadComplete: a load has ended, whether it succeeded or not.
     std::function<void()> NavigateComplete2;

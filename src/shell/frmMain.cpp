@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Forms.h"
 #include "MsgBox.h"
+#include "PageZoom.h"
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -140,6 +141,7 @@ BrowserView* frmMain::browser()
         m_browser = BrowserView::create(m_client);
         QWidget* view = m_browser->widget();
         view->setObjectName(QStringLiteral("browser"));
+        PageZoom::attach(this, *m_browser, QStringLiteral("Main"));
         view->resize(m_client->size());
         view->lower();
         view->show();

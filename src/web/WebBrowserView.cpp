@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebBrowserView.h"
 
+#include "web/PageFrame.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -50,7 +52,8 @@ QWebEngineProfile* WebBrowserView::profile()
 }
 
 WebBrowserView::WebBrowserView(QWidget* parent)
-    : m_view(new QWebEngineView(parent))
+    : m_frame(new PageFrame(*this, parent))
+    , m_view(m_frame->view())
 {
     m_view->setPage(new SameViewPage(profile(), m_view));
     QWebEnginePage* page = m_view->page();
@@ -125,12 +128,19 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
 WebBrowserView::~WebBrowserView()
 {
     // The page must go before the profile it belongs to.
-    delete m_view;
+    delete m_frame;
 }
 
 QWidget* WebBrowserView::widget()
 {
-    return m_view;
+    return m_frame;
+}
+
+void WebBrowserView::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    // Kept by the page for each page it loads from now on.
+    m_view->setZoomFactor(percent / 100.0);
 }
 
 void WebBrowserView::Navigate(const QString& address)

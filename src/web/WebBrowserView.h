@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class PageFrame;
 class QWebEngineProfile;
 
 // The real browser view. Its profile is off the record: addresses carry the password,
@@ -29,6 +30,8 @@ public:
     QString LocationURL() const override;
     bool Busy() const override;
     void warmUp() override;
+    void setZoomPercent(int percent) override;
+    int zoomPercent() const override { return m_zoomPercent; }
 
     QWebEngineView* view() const { return m_view; }
     static QWebEngineProfile* profile();
@@ -37,7 +40,10 @@ private:
     void noticeCommit();
     void offerDownload(class QWebEngineDownloadRequest* download);
 
+    // The view's area, holding the page view above its find bar.
+    QPointer<PageFrame> m_frame;
     QPointer<QWebEngineView> m_view;
+    int m_zoomPercent = 100;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;

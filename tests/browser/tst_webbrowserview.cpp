@@ -18,7 +18,7 @@
 namespace {
 QWebEngineView* engineOf(BrowserView* view)
 {
-    return qobject_cast<QWebEngineView*>(view->widget());
+    return view->widget()->findChild<QWebEngineView*>();
 }
 
 // A view on a shown window, noting each event with what the view says at that moment.

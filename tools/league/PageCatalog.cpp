@@ -3,6 +3,7 @@
 #include "PageCatalog.h"
 
 #include "RequestTarget.h"
+#include "Roster.h"
 
 #include <algorithm>
 
@@ -60,7 +61,8 @@ const std::vector<PageCatalog::Route>& PageCatalog::routes()
         { Role::Main, "/php/page.php", "Sign Up", { "p", "l" }, "signup", false },
         { Role::Main, "/php/page.php", "Withdraw", { "p", "t", "lng", "l", "name", "pass" },
             "withdraw", false },
-        { Role::Main, "/{code}/hall.php", "Hall of Fame", { "l" }, {}, false },
+        { Role::Main, "/{code}/hall.php", "Hall of Fame", { "l" }, {}, false,
+            Route::Players::HallOfFame },
         { Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi", "Edit Account",
             { "ladd", "name", "pass" }, {}, false },
         { Role::Cgi, "/cgi-bin/ladder/sql/report.cgi", "Report Loss",
@@ -80,7 +82,8 @@ const std::vector<PageCatalog::Route>& PageCatalog::routes()
         { Role::Tourney, "/standings.php", "Tourney Standings", { "tcount" }, {}, false },
         { Role::Search, "/perl/find.cgi", "Find Player", { "path", "name" }, {}, false },
         { Role::Search, "/perl/smatch.cgi", "Daily Results", { "name", "ladd" }, {}, false },
-        { Role::Search, "/perl/leader.cgi", "Standings", { "ladd", "range" }, {}, false },
+        { Role::Search, "/perl/leader.cgi", "Standings", { "ladd", "range" }, {}, false,
+            Route::Players::Standings },
         { Role::Maker, "/", "Rungsmith Maker", {}, {}, false },
         { Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help", {}, {}, false },
         { Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade", {}, {}, false },
@@ -150,6 +153,10 @@ std::string PageCatalog::render(const Match& match, const RequestTarget& target)
     body += "<table class=\"values\">\n" + rows + "</table>\n";
     if (!extras.empty())
         body += "<p>Other values:</p>\n<table class=\"other\">\n" + extras + "</table>\n";
+    if (route.players == Route::Players::Standings)
+        body += Roster::standingsTable();
+    else if (route.players == Route::Players::HallOfFame)
+        body += Roster::hallOfFameTable();
     return page(route.title, body);
 }
 

@@ -29,6 +29,14 @@ public:
         // page.php tells its pages apart by "p"; empty when the route needs no such value.
         std::string pageValue;
         bool signIn = false;
+        // A list of the league's players shown under the values.
+        enum class Players
+        {
+            None,
+            Standings,
+            HallOfFame
+        };
+        Players players = Players::None;
     };
 
     struct Match

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "PageFrame.h"
+
+#include "FindBar.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace {
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int WheelNotch = 120;
+const QString FrameName = QStringLiteral("pageFrame");
+} // namespace
+
+PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
+    : QWidget(parent)
+    , m_owner(owner)
+{
+    m_view = new QWebEngineView(this);
+    m_findBar = new FindBar(m_view, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_findBar);
+    setFocusProxy(m_view);
+    // The name a window gives its view goes to the page view, so a look-up by it finds the page.
+    setObjectName(FrameName);
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        if (name == FrameName)
+            return;
+        m_view->setObjectName(name);
+        setObjectName(FrameName);
+    });
+    // The page is drawn by a child that comes and goes with the page's process; its mouse
+    // events are watched for the side buttons and Ctrl+wheel.
+    m_view->installEventFilter(this);
+    const auto children = m_view->children();
+    for (QObject* child : children)
+        watchPageWidget(child);
+    connect(m_view, &QWebEngineView::urlChanged, this, &PageFrame::noticeUrl);
+    connect(m_view, &QWebEngineView::loadFinished, m_findBar, &FindBar::searchAgain);
+    addKeys();
+}
+
+void PageFrame::addKeys()
+{
+    const struct
+    {
+        QKeySequence sequence;
+        Key key;
+    } keys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_F), Key::Find },
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), Key::ZoomIn },
+        { QKeySequence(Qt::CTRL | Qt::Key_Equal), Key::ZoomIn },
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus), Key::ZoomOut },
+        { QKeySequence(Qt::CTRL | Qt::Key_0), Key::ZoomReset },
+        { QKeySequence(Qt::ALT | Qt::Key_Left), Key::Back },
+        { QKeySequence(Qt::ALT | Qt::Key_Right), Key::Forward },
+        { QKeySequence(Qt::CTRL | Qt::Key_R), Key::Refresh },
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key = k.key] { press(key); });
+    }
+    // Esc belongs to the find bar, and only while it is shown.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBar);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_findBar, &FindBar::dismiss);
+}
+
+void PageFrame::press(Key key)
+{
+    switch (key) {
+    case Key::Find:
+        m_findBar->open();
+        break;
+    case Key::ZoomIn:
+        zoom(1);
+        break;
+    case Key::ZoomOut:
+        zoom(-1);
+        break;
+    case Key::ZoomReset:
+        zoom(0);
+        break;
+    case Key::Back:
+        command(BrowserView::Command::Back);
+        break;
+    case Key::Forward:
+        command(BrowserView::Command::Forward);
+        break;
+    case Key::Refresh:
+        command(BrowserView::Command::Refresh);
+        break;
+    }
+}
+
+void PageFrame::watchPageWidget(QObject* child)
+{
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+void PageFrame::zoom(int step)
+{
+    if (m_owner.ZoomRequested)
+        m_owner.ZoomRequested(step);
+}
+
+void PageFrame::command(BrowserView::Command command)
+{
+    if (m_owner.CommandRequested) {
+        m_owner.CommandRequested(command);
+        return;
+    }
+    switch (command) {
+    case BrowserView::Command::Back:
+        m_owner.GoBack();
+        break;
+    case BrowserView::Command::Forward:
+        m_owner.GoForward();
+        break;
+    case BrowserView::Command::Refresh:
+        m_owner.Refresh();
+        break;
+    }
+}
+
+void PageFrame::noticeUrl(const QUrl& url)
+{
+    // Another page closes the bar; a place in the same page does not.
+    const QUrl document = url.adjusted(QUrl::RemoveFragment);
+    if (document != m_document)
+        m_findBar->dismiss();
+    m_document = document;
+}
+
+bool PageFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            watchPageWidget(static_cast<QChildEvent*>(event)->child());
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::BackButton && mouse->button() != Qt::ForwardButton)
+            break;
+        if (event->type() == QEvent::MouseButtonPress)
+            command(mouse->button() == Qt::BackButton ? BrowserView::Command::Back
+                                                      : BrowserView::Command::Forward);
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!wheel->modifiers().testFlag(Qt::ControlModifier))
+            break;
+        m_wheelAngle += wheel->angleDelta().y();
+        while (qAbs(m_wheelAngle) >= WheelNotch) {
+            const int step = m_wheelAngle > 0 ? 1 : -1;
+            m_wheelAngle -= step * WheelNotch;
+            zoom(step);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
