@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -348,11 +350,19 @@ private slots:
         QVERIFY(view);
         ModalCloser closer;
         int checked = 0;
-        for (const frmMain::MenuEntry& entry : frmMain::menuTable()) {
-            if (entry.shortcut.isEmpty())
-                continue;
-            const QString name = QLatin1String(entry.name);
-            QAction* action = m_main->menuEntry(name);
+        QList<QAction*> shortcuts;
+        const auto topLevel = m_main->menuBar()->actions();
+        for (const QAction* top : topLevel) {
+            if (top->menu()) {
+                const auto entries = top->menu()->actions();
+                for (QAction* entry : entries) {
+                    if (!entry->shortcut().isEmpty())
+                        shortcuts.append(entry);
+                }
+            }
+        }
+        for (QAction* action : std::as_const(shortcuts)) {
+            const QString name = action->objectName();
             // Login As and Log Off take turns; both are offered here, as before start-up ends.
             m_main->menuEntry(QStringLiteral("login"))->setEnabled(true);
             m_main->menuEntry(QStringLiteral("logoff"))->setEnabled(true);
@@ -369,7 +379,7 @@ private slots:
             }
             QSignalSpy triggered(action, &QAction::triggered);
             // As xdotool names them: "ctrl+h", "ctrl+F1", "F5".
-            QStringList parts = entry.shortcut.toString().split(QLatin1Char('+'));
+            QStringList parts = action->shortcut().toString().split(QLatin1Char('+'));
             if (parts.last().size() == 1)
                 parts.last() = parts.last().toLower();
             const QString key = parts.join(QLatin1Char('+'))
