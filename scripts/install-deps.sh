@@ -10,7 +10,7 @@ packages=(
   dbus-daemon gnome-keyring libsecret-1-0
   fonts-dejavu-core curl
   hardinfo
-  librsvg2-bin desktop-file-utils appstream lintian file
+  librsvg2-bin desktop-file-utils appstream lintian file imagemagick
   clang libclang-rt-14-dev openssl
   weston qt6-wayland
 )
