@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 const Sites TestSites { "http://main.test", "http://cgi.test", "http://tourney.test",
@@ -179,14 +180,18 @@ private slots:
         auto* cmd = prompt->findChild<QPushButton*>(button);
         QVERIFY(in && cmd);
         const bool combo = input.startsWith(QLatin1String("cbo"));
-        if (combo) {
+        // The prompts set no limit: input longer than the box's default of 32,767 is kept whole.
+        auto* box = combo ? qobject_cast<QComboBox*>(in)->lineEdit() : qobject_cast<QLineEdit*>(in);
+        QVERIFY(box);
+        if (combo)
             QVERIFY(qobject_cast<QComboBox*>(in)->isEditable());
-        } else {
-            auto* box = qobject_cast<QLineEdit*>(in);
-            QVERIFY(box);
+        else
             QCOMPARE(box->text(), QString());
-            QCOMPARE(box->maxLength(), 32767);
-        }
+        QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
+        const QString longInput(40000, QLatin1Char('x'));
+        box->setText(longInput);
+        QCOMPARE(box->text(), longInput);
+        box->clear();
         // Within a pixel: the controls sit inside a frame, whose own edge was rounded.
         const auto near = [&prompt](QWidget* control, const QRect& design) {
             const QRect at(control->mapTo(prompt.get(), QPoint()), control->size());
