@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QScopedValueRollback>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -17,6 +17,8 @@
 #include <QWebEngineView>
 
 namespace {
+constexpr int RefuseAfterQuestion = 250;
+
 // Off unless asked for: a page may log its own address, which carries the password.
 Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
 
@@ -119,9 +121,12 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
     }
     QString path;
     {
-        const QScopedValueRollback asking(m_askingForDownload, true);
+        m_askingForDownload = true;
         const QPointer<QWebEngineDownloadRequest> guard = download;
         path = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
+        // The engine holds back what the page asked for while the question was open and hands it
+        // over only now; those are refused too.
+        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
         if (!guard)
             return;
     }

@@ -27,7 +27,7 @@ QString bounded(const QString& message)
 
 ScriptDialog::ScriptDialog(Kind kind, const QString& title, const QString& message,
     const QString& defaultValue, bool offerSilence, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ScriptDialog"));
     setWindowTitle(title);

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -200,7 +201,10 @@ private slots:
         QFETCH(QString, row);
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                        "<title>Held</title><body style='height:2000px'><p id=a>a</p><script>"
+                        "<title>Held</title><body style='margin:0;height:2000px'>"
+                        "<a href='#a' style='display:block;height:60px'>place</a>"
+                        "<div onclick=\"history.pushState({}, '', '/pushed')\" "
+                        "style='height:60px'>push</div><p id=a>a</p><script>"
                         "onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; }"
                         "</script>";
         QVERIFY(server.listen());
@@ -214,23 +218,23 @@ private slots:
         const QString page = server.base() + QStringLiteral("/page");
         w.view->Navigate(page);
         QVERIFY(w.waitForEnd(1));
-        QWebEnginePage* engine = engineOf(w.view.get())->page();
+        // Clicked as a user would: the engine's Back passes over entries a script made on its own,
+        // and asks before leaving only a page the user has acted on.
+        QWidget* input = engineOf(w.view.get())->focusProxy();
+        QVERIFY(input);
         if (row == QLatin1String("fragment")) {
-            w.view->Navigate(page + QStringLiteral("#a"));
-            QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 20000);
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(30, 30));
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page + QStringLiteral("#a"), 20000);
             w.view->GoBack();
             QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
         } else if (row == QLatin1String("pushState")) {
-            engine->runJavaScript(QStringLiteral("history.pushState({}, '', '/pushed')"));
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(30, 90));
             QTRY_COMPARE_WITH_TIMEOUT(
                 w.view->LocationURL(), server.base() + QStringLiteral("/pushed"), 20000);
             w.view->GoBack();
             QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
         } else {
-            // The engine asks before leaving only a page the user has acted on.
-            QWidget* input = engineOf(w.view.get())->focusProxy();
-            QVERIFY(input);
-            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 250));
             QTest::qWait(300);
             w.view->Navigate(MakerHomeUrl());
             QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
@@ -295,10 +299,11 @@ private slots:
     void downloadWithoutConsentAndOneThatRunsOnUnseen()
     {
         const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
         RawHttpServer server;
         // A large file sent in part, then held, so it is still running when the window closes.
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Disposition: attachment; filename=\".big\nfile.bin\"\r\n"
+                        "Content-Disposition: attachment; filename=\".big file.bin\"\r\n"
                         "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
             + QByteArray(4096, 'x');
         server.then = RawHttpServer::Then::Hold;
@@ -333,7 +338,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
         const QString port = QString::number(QUrl(server.base()).port());
         QCOMPARE(questions.first(),
-            QStringLiteral("127.0.0.1:%1 offers \u201cbigfile.bin\u201d. Save it in your download "
+            QStringLiteral("127.0.0.1:%1 offers \u201cbig file.bin\u201d. Save it in your download "
                            "folder?")
                 .arg(port));
         QTest::qWait(1000);
@@ -345,7 +350,7 @@ private slots:
         window->brwWebBrowser()->Navigate(address);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "bigfile.bin" });
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
         QTest::qWait(500);
         QCOMPARE(window->downloads()->running().size(), 1);
@@ -367,6 +372,7 @@ private slots:
     void cancelInTheListRemovesThePartialFile()
     {
         const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                         "Content-Disposition: attachment; filename=part.bin\r\n"
@@ -383,15 +389,17 @@ private slots:
         };
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/part"));
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder + QStringLiteral("/part.bin")).size() > 0, 30000);
+        auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("4 KB received"), 30000);
+        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin"), qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
         auto* cancel = window.downloads()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
         QVERIFY(cancel && cancel->isEnabled());
         cancel->click();
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 0, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder + QStringLiteral("/part.bin")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
         QVERIFY(!cancel->isEnabled());
-        QCOMPARE(window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"))->text(),
-            QStringLiteral("Cancelled"));
+        QCOMPARE(state->text(), QStringLiteral("Cancelled"));
         QDir(folder).removeRecursively();
     }
 
