@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <memory>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -123,10 +124,16 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
     {
         m_askingForDownload = true;
         const QPointer<QWebEngineDownloadRequest> guard = download;
+        // Whether events ran while the window decided, that is whether it asked the user.
+        const auto waited = std::make_shared<bool>(false);
+        QTimer::singleShot(0, m_view, [waited] { *waited = true; });
         path = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
         // The engine holds back what the page asked for while the question was open and hands it
         // over only now; those are refused too.
-        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
+        if (*waited)
+            QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
+        else
+            m_askingForDownload = false;
         if (!guard)
             return;
     }

@@ -350,7 +350,11 @@ private slots:
         window->brwWebBrowser()->Navigate(address);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
+        // The name is taken at once; the engine writes beside it until the file is whole.
+        const QStringList saving = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(saving.contains("big file.bin")
+                && saving.filter(QRegularExpression("^big file\\.bin")).size() == saving.size(),
+            qPrintable(saving.join(", ")));
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
         QTest::qWait(500);
         QCOMPARE(window->downloads()->running().size(), 1);
