@@ -84,7 +84,8 @@ void DownloadsList::report(const BrowserView::Download& download)
     r.cancel->setEnabled(r.running);
     if (download.total > 0) {
         r.progress->setRange(0, 100);
-        r.progress->setValue(int(std::clamp<qint64>(download.received * 100 / download.total, 0, 100)));
+        r.progress->setValue(
+            int(std::clamp<qint64>(download.received * 100 / download.total, 0, 100)));
     } else {
         // Size unknown: a busy bar while it runs.
         r.progress->setRange(0, r.running ? 0 : 100);
@@ -96,7 +97,8 @@ void DownloadsList::report(const BrowserView::Download& download)
         break;
     case State::Finished:
         r.progress->setValue(100);
-        r.state->setText(QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath()));
+        r.state->setText(
+            QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath()));
         break;
     case State::Cancelled:
         r.state->setText(QStringLiteral("Cancelled"));

@@ -12,21 +12,21 @@
 #include "shell/MsgBox.h"
 #include "shell/Twips.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractItemView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
-#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -226,7 +226,8 @@ void frmBrowser::closeEvent(QCloseEvent* event)
         ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
         QPushButton* cancelThem
             = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
-        QPushButton* keep = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
+        QPushButton* keep
+            = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
         ask.setDefaultButton(keep);
         ask.setEscapeButton(keep);
         ask.setWindowModality(Qt::WindowModal);
@@ -342,7 +343,9 @@ DownloadsList* frmBrowser::downloads()
 {
     if (!m_downloads) {
         m_downloads = new DownloadsList(this);
-        m_downloads->CancelRequested = [this](quint32 id) { m_view->CancelDownload(id); };
+        m_downloads->CancelRequested = [this](quint32 id) {
+            m_view->CancelDownload(id);
+        };
     }
     return m_downloads;
 }
@@ -352,9 +355,10 @@ QString frmBrowser::saveDownload(const QString& suggestedName, const QString& si
     // Nothing is written without the user's yes; Enter saves, Esc does not.
     const QString name = DownloadTarget::safeName(suggestedName);
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Download"),
-        site.isEmpty() ? QStringLiteral("Save \u201c%1\u201d in your download folder?").arg(name)
-                       : QStringLiteral("%1 offers \u201c%2\u201d. Save it in your download folder?")
-                             .arg(site, name),
+        site.isEmpty()
+            ? QStringLiteral("Save \u201c%1\u201d in your download folder?").arg(name)
+            : QStringLiteral("%1 offers \u201c%2\u201d. Save it in your download folder?")
+                  .arg(site, name),
         QMessageBox::Save | QMessageBox::Cancel, this);
     ask.setObjectName(QStringLiteral("DownloadQuestion"));
     ask.setTextFormat(Qt::PlainText);

@@ -9,9 +9,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <limits>
 #include <QPushButton>
 #include <cstring>
+#include <limits>
 
 namespace {
 struct Design

@@ -9,15 +9,16 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <memory>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
+// Long enough for the engine to hand over what it held back while a question was open.
 constexpr int RefuseAfterQuestion = 250;
 
 // Off unless asked for: a page may log its own address, which carries the password.
@@ -64,7 +65,9 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     auto* page = new SameViewPage(profile(), m_view);
     m_view->setPage(page);
     // Staying on a page with a leave-page question ends the navigation that asked it.
-    page->NavigationCancelled = [this] { m_requested = false; };
+    page->NavigationCancelled = [this] {
+        m_requested = false;
+    };
     // The page has no signal for a committed address; each of these may follow one.
     QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
         // A place in the same page is reached without a load of its own.
@@ -120,23 +123,21 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
         download->cancel();
         return;
     }
-    QString path;
-    {
-        m_askingForDownload = true;
-        const QPointer<QWebEngineDownloadRequest> guard = download;
-        // Whether events ran while the window decided, that is whether it asked the user.
-        const auto waited = std::make_shared<bool>(false);
-        QTimer::singleShot(0, m_view, [waited] { *waited = true; });
-        path = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
-        // The engine holds back what the page asked for while the question was open and hands it
-        // over only now; those are refused too.
-        if (*waited)
-            QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
-        else
-            m_askingForDownload = false;
-        if (!guard)
-            return;
-    }
+    m_askingForDownload = true;
+    const QPointer<QWebEngineDownloadRequest> guard = download;
+    // Whether events ran while the window decided, that is whether it asked the user.
+    const auto waited = std::make_shared<bool>(false);
+    QTimer::singleShot(0, m_view, [waited] { *waited = true; });
+    const QString path
+        = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
+    // The engine holds back what the page asked for while the question was open and hands it
+    // over only now; those are refused too.
+    if (*waited)
+        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
+    else
+        m_askingForDownload = false;
+    if (!guard)
+        return;
     if (path.isEmpty()) {
         download->cancel();
         return;

@@ -16,7 +16,8 @@ constexpr int MaxRealmLength = 100;
 
 AuthDialog::AuthDialog(
     const QString& site, const QString& realm, bool proxy, bool again, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AuthDialog"));
     setWindowTitle(QStringLiteral("Sign in to %1").arg(site));

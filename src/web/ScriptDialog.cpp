@@ -27,7 +27,8 @@ QString bounded(const QString& message)
 
 ScriptDialog::ScriptDialog(Kind kind, const QString& title, const QString& message,
     const QString& defaultValue, bool offerSilence, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ScriptDialog"));
     setWindowTitle(title);

@@ -87,8 +87,8 @@ bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
     return leave;
 }
 
-bool WebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
-    const QString& defaultValue, QString* result)
+bool WebPage::javaScriptPrompt(
+    const QUrl& securityOrigin, const QString& msg, const QString& defaultValue, QString* result)
 {
     // A silenced page's prompt is answered at once, with nothing.
     if (m_silenced) {

@@ -152,10 +152,11 @@ private slots:
         // The program notes its process, then stays, so its descriptors can be read from outside.
         QFile script(root + QStringLiteral("/sysinfo"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
-                                    "exec sleep 60\n")
-                         .arg(root)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
+                           "exec sleep 60\n")
+                .arg(root)
+                .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
@@ -190,7 +191,8 @@ private slots:
         const pid_t session = afterName.simplified().split(' ').value(3).toInt();
         ::kill(pid.toInt(), SIGKILL);
         fds.sort();
-        QVERIFY2(fds == (QStringList { "0 /dev/null", "1 /dev/null", "2 /dev/null" }), qPrintable(fds.join(", ")));
+        QVERIFY2(fds == (QStringList { "0 /dev/null", "1 /dev/null", "2 /dev/null" }),
+            qPrintable(fds.join(", ")));
         QVERIFY(session != ::getsid(0));
         QVERIFY(session > 0);
     }

@@ -360,8 +360,10 @@ private slots:
             const char* title;
             const char* listed;
         } steps[] = {
-            { { path, 50, 200, State::Running, 7, {} }, "Downloading report.pdf: 25%", "0 KB received" },
-            { { path, 3072, -1, State::Running, 7, {} }, "Downloading report.pdf: 3 KB", "3 KB received" },
+            { { path, 50, 200, State::Running, 7, {} }, "Downloading report.pdf: 25%",
+                "0 KB received" },
+            { { path, 3072, -1, State::Running, 7, {} }, "Downloading report.pdf: 3 KB",
+                "3 KB received" },
             { { path, 200, 200, State::Finished, 7, {} }, "Saved report.pdf", "" },
             { { path, 10, 200, State::Failed, 7, "Network error" }, "Download failed: report.pdf",
                 "Failed: Network error" },
@@ -407,7 +409,8 @@ private slots:
         MsgBox::setHandler(nullptr);
         QFile::remove(folder);
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QLatin1String("cannot be made")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(QLatin1String("cannot be made")),
+            qPrintable(messages.first()));
     }
 
     void addressBoxNavigatedWhenTheFocusLeft()

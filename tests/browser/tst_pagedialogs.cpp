@@ -116,8 +116,9 @@ private slots:
     {
         RawHttpServer server;
         server.respond = [](const QByteArray& request) {
-            return request.startsWith("GET /past") ? page("past") : page(
-                       "<script>for (let i = 0; i < 1000; ++i) alert(i); "
+            return request.startsWith("GET /past")
+                ? page("past")
+                : page("<script>for (let i = 0; i < 1000; ++i) alert(i); "
                        "for (;;) if (!confirm('again?')) break; "
                        "fetch('/past?' + prompt('name?', 'x'))</script>");
         };
@@ -161,7 +162,7 @@ private slots:
             return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\""
                 + QByteArray(other ? "Other" : "League vault")
                 + "\"\r\n"
-                   "Content-Type: text/html\r\nContent-Length: "
+                  "Content-Type: text/html\r\nContent-Length: "
                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         };
         QVERIFY(server.listen());
@@ -203,13 +204,15 @@ private slots:
         };
         QVERIFY2(pageRequests().size() == 3, server.requestLines.join(", ").constData());
         QCOMPARE(seen.size(), 2);
-        const QString intro = QStringLiteral("Sign in to 127.0.0.1:%1 | 127.0.0.1:%1 asks for a name "
-                                             "and password.\nThe site says: \u201cLeague vault\u201d")
-                                  .arg(port);
+        const QString intro
+            = QStringLiteral("Sign in to 127.0.0.1:%1 | 127.0.0.1:%1 asks for a name "
+                             "and password.\nThe site says: \u201cLeague vault\u201d")
+                  .arg(port);
         QCOMPARE(seen.at(0).section(" | ", 0, 1), intro);
         QVERIFY2(seen.at(0).endsWith("focus in name"), qPrintable(seen.at(0)));
         QVERIFY(!seen.at(0).contains("not accepted"));
-        QVERIFY2(seen.at(1).contains("That name and password were not accepted"), qPrintable(seen.at(1)));
+        QVERIFY2(seen.at(1).contains("That name and password were not accepted"),
+            qPrintable(seen.at(1)));
         for (const QString& s : std::as_const(seen))
             QVERIFY(!s.contains("vault/index") && !s.contains("secret"));
 

@@ -24,8 +24,8 @@ private slots:
                                             << "example.org:443 says";
         QTest::newRow("ipv6") << "http://[::1]:8080/x"
                               << "[::1]:8080 says";
-        QTest::newRow("host in another script is shown encoded")
-            << "http://b\u00fccher.example/" << "xn--bcher-kva.example:80 says";
+        QTest::newRow("host in another script is shown encoded") << "http://b\u00fccher.example/"
+                                                                 << "xn--bcher-kva.example:80 says";
         QTest::newRow("no host") << "data:text/html,<p>pass=x"
                                  << "This page says";
         QTest::newRow("blank") << "about:blank"
@@ -55,7 +55,9 @@ private slots:
         QTest::newRow("a title quoting the query")
             << "Hello ladd=demo&name=alice&pass=w" << page << "127.0.0.1:40333";
         QTest::newRow("a title with the password of the user part")
-            << "Hi wonderland" << "http://alice:wonderland@example.org/" << "example.org:80";
+            << "Hi wonderland"
+            << "http://alice:wonderland@example.org/"
+            << "example.org:80";
         QTest::newRow("an address without a query") << "example.org/help.html"
                                                     << "http://example.org/help.html"
                                                     << "example.org:80";

@@ -19,8 +19,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
@@ -260,7 +260,8 @@ private slots:
         page->setHtml(QStringLiteral("<p>files</p>"));
         QVERIFY(loaded.wait(20000));
         for (int i = 0; i < 10; ++i)
-            page->download(QUrl(QStringLiteral("data:text/plain,hello")), QStringLiteral("same.txt"));
+            page->download(
+                QUrl(QStringLiteral("data:text/plain,hello")), QStringLiteral("same.txt"));
         QTRY_COMPARE_WITH_TIMEOUT(finished, 10, 30000);
         const QStringList files = QDir(dir.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 10);
@@ -287,13 +288,16 @@ private slots:
             return DownloadTarget::pathFor(dir.path(), name);
         };
         QList<BrowserView::Download> progress;
-        w.view->DownloadProgress = [&](const BrowserView::Download& d) { progress << d; };
+        w.view->DownloadProgress = [&](const BrowserView::Download& d) {
+            progress << d;
+        };
         w.view->Navigate(server.base() + QStringLiteral("/cut.bin"));
-        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty()
-                && progress.last().state == BrowserView::Download::State::Failed,
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress.isEmpty() && progress.last().state == BrowserView::Download::State::Failed,
             60000);
         QVERIFY(!progress.last().reason.isEmpty());
-        QCOMPARE(sites, QStringList { QStringLiteral("127.0.0.1:%1").arg(QUrl(server.base()).port()) });
+        QCOMPARE(
+            sites, QStringList { QStringLiteral("127.0.0.1:%1").arg(QUrl(server.base()).port()) });
     }
 
     void downloadWithoutConsentAndOneThatRunsOnUnseen()
@@ -395,7 +399,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 1, 30000);
         auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("4 KB received"), 30000);
-        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin"), qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
+        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin"),
+            qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
         auto* cancel = window.downloads()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
         QVERIFY(cancel && cancel->isEnabled());
         cancel->click();

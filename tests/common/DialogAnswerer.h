@@ -36,4 +36,3 @@ struct DialogAnswerer
         timer.start();
     }
 };
-

@@ -230,10 +230,11 @@ private slots:
         QTemporaryDir dir;
         QFile script(dir.filePath(QStringLiteral("sysinfo")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
-                                    "exec sleep 120\n")
-                         .arg(dir.path())
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
+                           "exec sleep 120\n")
+                .arg(dir.path())
+                .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         QSettings(settingsFile(), QSettings::IniFormat)
