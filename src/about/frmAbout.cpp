@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmAbout.h"
 
+#include "QuietStart.h"
 #include "shell/Contrast.h"
 #include "shell/Forms.h"
 #include "shell/MsgBox.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -169,13 +169,13 @@ void frmAbout::StartSysInfo()
     bool started = false;
     if (GetKeyValue(Registry::Root::LocalMachine, SystemInfoKey, SystemInfoValue, SysInfoPath)) {
         // The settings name the program's full path; anything else is not started.
-        started = QFileInfo(SysInfoPath).isAbsolute() && QProcess::startDetached(SysInfoPath, {});
+        started = QFileInfo(SysInfoPath).isAbsolute() && startQuietly(SysInfoPath);
     } else if (GetKeyValue(
                    Registry::Root::LocalMachine, SharedToolsKey, SharedToolsValue, SysInfoPath)) {
         for (const QString& program : Registry::SystemInfoPrograms) {
             const QString path = SysInfoPath + QLatin1Char('/') + program;
             if (QFileInfo(path).isFile()) {
-                started = QProcess::startDetached(path, {});
+                started = startQuietly(path);
                 break;
             }
         }

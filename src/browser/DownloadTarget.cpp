@@ -3,25 +3,84 @@
 #include "DownloadTarget.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Enough for any real folder; a bound, so a folder full of copies cannot hold the window.
 constexpr int MaxCopies = 999;
+// A longer "extension" is part of the name, cut like the rest.
+constexpr int MaxSuffixBytes = 32;
+
+bool turnsText(char32_t c)
+{
+    // Marks and overrides that change the direction of the text around them.
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The longest start of the text whose UTF-8 form fits in the bytes, never cutting a character.
+QString fitBytes(const QString& text, int bytes)
+{
+    QString fitted;
+    int used = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        used += one.toUtf8().size();
+        if (used > bytes)
+            break;
+        fitted += one;
+    }
+    return fitted;
+}
 } // namespace
 
-QString DownloadTarget::pathFor(const QString& folder, const QString& suggestedName)
+QString DownloadTarget::safeName(const QString& suggestedName)
 {
-    // The name comes from the page: only its last part is used, so it cannot leave the folder.
-    QString name = QFileInfo(suggestedName).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("download");
+    // Both kinds of slash part folders in some name; only the last part is kept.
+    const QString last = suggestedName.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    QString name;
+    for (const char32_t c : last.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Control || turnsText(c))
+            continue;
+        name += QString::fromUcs4(&c, 1);
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.toUtf8().size() > MaxNameBytes) {
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        QString suffix = dot > 0 ? name.mid(dot) : QString();
+        if (suffix.toUtf8().size() > MaxSuffixBytes)
+            suffix.clear();
+        const QString base = suffix.isEmpty() ? name : name.left(dot);
+        name = fitBytes(base, MaxNameBytes - int(suffix.toUtf8().size())).trimmed() + suffix;
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("download");
+    return name;
+}
+
+QString DownloadTarget::pathFor(const QString& folder, const QString& suggestedName, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
     if (folder.isEmpty())
-        return {};
+        return fail(QStringLiteral("No download folder is set."));
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
-        return {};
+        return fail(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    const QString name = safeName(suggestedName);
     const QFileInfo file(name);
     const QString base = file.completeBaseName();
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
@@ -29,10 +88,19 @@ QString DownloadTarget::pathFor(const QString& folder, const QString& suggestedN
         const QString candidate
             = copy == 0 ? name : QStringLiteral("%1 (%2)%3").arg(base).arg(copy).arg(suffix);
         const QString path = dir.absoluteFilePath(candidate);
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        // Made here and now, so the name is ours alone; a link of that name, even a dangling
+        // one, counts as taken.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
             return path;
+        }
+        if (errno != EEXIST)
+            return fail(QStringLiteral("%1 cannot be saved in %2: %3.")
+                            .arg(name, folder, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    return {};
+    return fail(QStringLiteral("There is no free name for %1 in %2.").arg(name, folder));
 }
 
 QString DownloadTarget::folder()

@@ -4,11 +4,18 @@
 
 #include <QString>
 
-// Where a downloaded file is saved: in the given folder, under the name the page suggests,
-// never over a file that is already there.
+// Where a downloaded file is saved: in the given folder, under the name the page suggests made
+// safe, never over a file that is already there.
 namespace DownloadTarget {
-// The path to save to, or an empty text when no free name is found or the folder cannot be made.
-QString pathFor(const QString& folder, const QString& suggestedName);
+// The page's name made safe to show and to save: its last part only, without control or
+// direction-changing characters, without a leading dot, at most MaxNameBytes long with its
+// extension kept; "download" when nothing is left.
+QString safeName(const QString& suggestedName);
+constexpr int MaxNameBytes = 200;
+// Creates an empty file under the safe name, or the first free copy name, and returns its path, so
+// no two downloads share a file. Empty when the folder cannot be made or written, or no copy name
+// is free; error then says why.
+QString pathFor(const QString& folder, const QString& suggestedName, QString* error = nullptr);
 // The user's download folder.
 QString folder();
 } // namespace DownloadTarget

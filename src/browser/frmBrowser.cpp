@@ -5,21 +5,29 @@
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
 #include "DownloadTarget.h"
+#include "DownloadsList.h"
 #include "shell/AppIcon.h"
 #include "shell/AppSettings.h"
 #include "shell/Forms.h"
+#include "shell/MsgBox.h"
 #include "shell/PageZoom.h"
 #include "shell/Twips.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -94,8 +102,8 @@ frmBrowser::frmBrowser()
     m_view->DownloadComplete = [this] {
         brwWebBrowser_DownloadComplete();
     };
-    m_view->DownloadRequested = [this](const QString& name) {
-        return saveDownload(name);
+    m_view->DownloadRequested = [this](const QString& name, const QString& site) {
+        return saveDownload(name, site);
     };
     m_view->DownloadProgress = [this](const BrowserView::Download& d) {
         showDownload(d);
@@ -112,7 +120,18 @@ frmBrowser::frmBrowser()
     timTimer = new QTimer(this);
     timTimer->setInterval(5);
 
-    connect(cboAddress, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
+    // The box also activates an entry equal to its text when the focus leaves it; only the
+    // user's choice of an entry navigates.
+    connect(cboAddress, &QComboBox::activated, this, [this] {
+        if (!m_addressLosingFocus)
+            cboAddress_Click();
+    });
+    auto* showDownloads = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    connect(showDownloads, &QShortcut::activated, this, [this] {
+        downloads()->show();
+        downloads()->raise();
+        downloads()->activateWindow();
+    });
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
     connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
 }
@@ -205,6 +224,30 @@ void frmBrowser::Form_Resize()
 
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
+    // No download goes on unseen: closing the window either waits for them or ends them.
+    const QList<quint32> running = m_downloads ? m_downloads->running() : QList<quint32>();
+    if (!running.isEmpty()) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Downloads"),
+            running.size() == 1 ? QStringLiteral("A download is still running. Cancel it?")
+                                : QStringLiteral("%1 downloads are still running. Cancel them?")
+                                      .arg(running.size()),
+            QMessageBox::NoButton, this);
+        ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
+        QPushButton* cancelThem
+            = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
+        QPushButton* keep
+            = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
+        ask.setDefaultButton(keep);
+        ask.setEscapeButton(keep);
+        ask.setWindowModality(Qt::WindowModal);
+        ask.exec();
+        if (ask.clickedButton() != cancelThem) {
+            event->ignore();
+            return;
+        }
+        for (quint32 id : running)
+            m_view->CancelDownload(id);
+    }
     event->accept();
     Forms::unload(this);
 }
@@ -220,6 +263,15 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if ((watched == cboAddress || watched == cboAddress->lineEdit())
+        && event->type() == QEvent::FocusOut) {
+        const QScopedValueRollback leaving(m_addressLosingFocus, true);
+        watched->event(event);
+        return true;
+    }
+    // The wheel over the closed box would go through the list, each step a navigation.
+    if (watched == cboAddress && event->type() == QEvent::Wheel && !cboAddress->view()->isVisible())
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -296,27 +348,70 @@ void frmBrowser::tbToolBar_ButtonClick(QAction* Button)
     }
 }
 
-QString frmBrowser::saveDownload(const QString& suggestedName)
+DownloadsList* frmBrowser::downloads()
 {
-    return DownloadTarget::pathFor(DownloadTarget::folder(), suggestedName);
+    if (!m_downloads) {
+        m_downloads = new DownloadsList(this);
+        m_downloads->CancelRequested = [this](quint32 id) {
+            m_view->CancelDownload(id);
+        };
+    }
+    return m_downloads;
+}
+
+QString frmBrowser::saveDownload(const QString& suggestedName, const QString& site)
+{
+    // Nothing is written without the user's yes; Enter saves, Esc does not.
+    const QString name = DownloadTarget::safeName(suggestedName);
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Download"),
+        site.isEmpty()
+            ? QStringLiteral("Save \u201c%1\u201d in your download folder?").arg(name)
+            : QStringLiteral("%1 offers \u201c%2\u201d. Save it in your download folder?")
+                  .arg(site, name),
+        QMessageBox::Save | QMessageBox::Cancel, this);
+    ask.setObjectName(QStringLiteral("DownloadQuestion"));
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::Save);
+    ask.setEscapeButton(QMessageBox::Cancel);
+    ask.setWindowModality(Qt::WindowModal);
+    const QPointer<frmBrowser> self = this;
+    if (ask.exec() != QMessageBox::Save || !self || !isVisible())
+        return {};
+    QString error;
+    const QString path = DownloadTarget::pathFor(DownloadTarget::folder(), name, &error);
+    if (path.isEmpty())
+        MsgBox::show(this, error);
+    return path;
 }
 
 void frmBrowser::showDownload(const BrowserView::Download& download)
 {
+    using State = BrowserView::Download::State;
+    // The file was made empty for it; a cancelled or failed one leaves nothing behind.
+    if (download.state == State::Cancelled || download.state == State::Failed)
+        QFile::remove(download.path);
+    DownloadsList* list = downloads();
+    const bool isNew = !list->contains(download.id);
+    list->report(download);
+    if (isNew && !list->isVisible())
+        list->show();
     const QString name = QFileInfo(download.path).fileName();
     switch (download.state) {
-    case BrowserView::Download::State::Running:
+    case State::Running:
         setWindowTitle(download.total > 0
                 ? QStringLiteral("Downloading %1: %2%")
                       .arg(name)
                       .arg(download.received * 100 / download.total)
                 : QStringLiteral("Downloading %1: %2 KB").arg(name).arg(download.received / 1024));
         break;
-    case BrowserView::Download::State::Finished:
+    case State::Finished:
         setWindowTitle(QStringLiteral("Saved %1").arg(name));
         break;
-    case BrowserView::Download::State::Failed:
+    case State::Failed:
         setWindowTitle(QStringLiteral("Download failed: %1").arg(name));
+        break;
+    case State::Cancelled:
+        setWindowTitle(QStringLiteral("Download cancelled: %1").arg(name));
         break;
     }
 }

@@ -5,9 +5,11 @@
 #include "shell/BrowserView.h"
 #include "shell/Form.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
+class DownloadsList;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -40,6 +42,8 @@ public:
     QTimer* timTimer = nullptr;
     BrowserView* brwWebBrowser() const { return m_view.get(); }
     QAction* button(const QString& key) const;
+    // The list of this window's downloads, made when first needed.
+    DownloadsList* downloads();
 
 public slots:
     void Form_Resize();
@@ -57,9 +61,12 @@ protected:
 
 private:
     void buildToolBar();
-    QString saveDownload(const QString& suggestedName);
+    QString saveDownload(const QString& suggestedName, const QString& site);
     void showDownload(const BrowserView::Download& download);
 
     std::unique_ptr<BrowserView> m_view;
     bool SuppressAddressClick = false;
+    // The box's focus is leaving: an activation now is not the user's choice of an entry.
+    bool m_addressLosingFocus = false;
+    QPointer<DownloadsList> m_downloads;
 };

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 struct Design
@@ -84,6 +85,8 @@ PromptDialog::PromptDialog(const char* window, Input input)
     QWidget* box = nullptr;
     if (input == Input::TextBox) {
         box = m_textBox = new QLineEdit(container);
+        // No limit of its own: the box's default would cut long input without a word.
+        m_textBox->setMaxLength(std::numeric_limits<int>::max());
         place(box, left, InputTop, d.inputWidth, TextBoxHeight);
     } else {
         box = m_comboBox = new QComboBox(container);
@@ -91,6 +94,7 @@ PromptDialog::PromptDialog(const char* window, Input input)
         // What is shown is what is sent: no completion changing the case, no typed entries added.
         m_comboBox->setCompleter(nullptr);
         m_comboBox->setInsertPolicy(QComboBox::NoInsert);
+        m_comboBox->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
         place(box, left, InputTop, d.inputWidth, ComboBoxHeight);
     }
     box->setObjectName(QLatin1String(d.input));

@@ -53,23 +53,30 @@ public:
     std::function<void()> NavigateComplete2;
     std::function<void()> DownloadComplete;
 
-    // A file the page offers for saving. The window answers with the path to save it to, or an
-    // empty text to refuse; a view with no answer refuses every file.
+    // A file the page offers for saving, with the host and port of the page. The window answers
+    // with the path to save it to, or an empty text to refuse; a view with no answer refuses every
+    // file, and while the window is deciding on one, the page's further files are refused.
     struct Download
     {
         enum class State
         {
             Running,
             Finished,
-            Failed
+            Failed,
+            Cancelled
         };
         QString path;
         qint64 received = 0;
         qint64 total = -1;
         State state = State::Running;
+        quint32 id = 0;
+        // Why it failed, in the engine's words.
+        QString reason;
     };
-    std::function<QString(const QString& suggestedName)> DownloadRequested;
+    std::function<QString(const QString& suggestedName, const QString& site)> DownloadRequested;
     std::function<void(const Download&)> DownloadProgress;
+    // Stops a download the view reported; its partial file is the window's to remove.
+    virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
 
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.

@@ -2,34 +2,43 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebBrowserView.h"
 
+#include "browser/PageOrigin.h"
 #include "web/PageFrame.h"
+#include "web/WebPage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
+// Long enough for the engine to hand over what it held back while a question was open.
+constexpr int RefuseAfterQuestion = 250;
+
 // Off unless asked for: a page may log its own address, which carries the password.
 Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
 
 // Links and scripts that ask for a new window open in this same view, so none is lost.
-class SameViewPage : public QWebEnginePage
+class SameViewPage : public WebPage
 {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    using WebPage::WebPage;
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
         int lineNumber, const QString& sourceID) override
     {
-        qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(sourceID), lineNumber, qPrintable(message));
+        // The script's own address may carry the password: only its host and port are shown.
+        qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
+            lineNumber, qPrintable(message));
     }
 };
 } // namespace
@@ -55,8 +64,12 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     : m_frame(new PageFrame(*this, parent))
     , m_view(m_frame->view())
 {
-    m_view->setPage(new SameViewPage(profile(), m_view));
-    QWebEnginePage* page = m_view->page();
+    auto* page = new SameViewPage(profile(), m_view);
+    m_view->setPage(page);
+    // Staying on a page with a leave-page question ends the navigation that asked it.
+    page->NavigationCancelled = [this] {
+        m_requested = false;
+    };
     // The page has no signal for a committed address; each of these may follow one.
     QObject::connect(page, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
         // A place in the same page is reached without a load of its own.
@@ -95,34 +108,85 @@ void WebBrowserView::noticeCommit()
         && entry.visited == m_committed.visited)
         return;
     m_committed = entry;
+    // A move within the page, by a place in it, its script's history or Back, loads nothing and
+    // ends on its commit.
+    if (!m_loading)
+        m_requested = false;
     if (NavigateComplete2)
         NavigateComplete2();
 }
 
 void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
 {
-    if (download->page() != m_view->page() || !DownloadRequested
+    if (download->page() != m_view->page()
         || download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    const QString path = DownloadRequested(download->downloadFileName());
-    if (path.isEmpty())
+    if (!DownloadRequested || m_askingForDownload) {
+        download->cancel();
         return;
+    }
+    m_askingForDownload = true;
+    const QPointer<QWebEngineDownloadRequest> guard = download;
+    // Whether events ran while the window decided, that is whether it asked the user.
+    const auto waited = std::make_shared<bool>(false);
+    QTimer::singleShot(0, m_view, [waited] { *waited = true; });
+    const QString path
+        = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
+    // The engine holds back what the page asked for while the question was open and hands it
+    // over only now; those are refused too.
+    if (*waited)
+        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
+    else
+        m_askingForDownload = false;
+    if (!guard)
+        return;
+    if (path.isEmpty()) {
+        download->cancel();
+        return;
+    }
     const QFileInfo target(path);
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
+    followDownload(download, path);
+    download->accept();
+}
+
+void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const QString& path)
+{
+    m_downloads.insert(download->id(), download);
     const auto report = [this, download, path] {
         if (!DownloadProgress)
             return;
-        Download progress { path, download->receivedBytes(), download->totalBytes() };
-        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+        Download progress;
+        progress.path = path;
+        progress.received = download->receivedBytes();
+        progress.total = download->totalBytes();
+        progress.id = download->id();
+        switch (download->state()) {
+        case QWebEngineDownloadRequest::DownloadCompleted:
             progress.state = Download::State::Finished;
-        else if (download->isFinished())
+            break;
+        case QWebEngineDownloadRequest::DownloadCancelled:
+            progress.state = Download::State::Cancelled;
+            break;
+        case QWebEngineDownloadRequest::DownloadInterrupted:
             progress.state = Download::State::Failed;
+            progress.reason = download->interruptReasonString();
+            break;
+        default:
+            break;
+        }
         DownloadProgress(progress);
     };
     QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, m_view, report);
-    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, m_view, report);
-    download->accept();
+    QObject::connect(download, &QWebEngineDownloadRequest::totalBytesChanged, m_view, report);
+    QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, m_view, report);
+}
+
+void WebBrowserView::CancelDownload(quint32 id)
+{
+    if (QWebEngineDownloadRequest* download = m_downloads.value(id))
+        download->cancel();
 }
 
 WebBrowserView::~WebBrowserView()
@@ -179,7 +243,8 @@ void WebBrowserView::GoForward()
 
 QString WebBrowserView::LocationName() const
 {
-    return m_view->title();
+    // A page without a title of its own is named by its address, which may carry the password.
+    return PageOrigin::windowTitle(m_view->title(), m_view->url());
 }
 
 QString WebBrowserView::LocationURL() const

@@ -5,11 +5,13 @@
 #include "shell/BrowserView.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
 
 class PageFrame;
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // The real browser view. Its profile is off the record: addresses carry the password,
@@ -32,13 +34,15 @@ public:
     void warmUp() override;
     void setZoomPercent(int percent) override;
     int zoomPercent() const override { return m_zoomPercent; }
+    void CancelDownload(quint32 id) override;
 
     QWebEngineView* view() const { return m_view; }
     static QWebEngineProfile* profile();
 
 private:
     void noticeCommit();
-    void offerDownload(class QWebEngineDownloadRequest* download);
+    void offerDownload(QWebEngineDownloadRequest* download);
+    void followDownload(QWebEngineDownloadRequest* download, const QString& path);
 
     // The view's area, holding the page view above its find bar.
     QPointer<PageFrame> m_frame;
@@ -47,6 +51,9 @@ private:
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;
+    // The window is deciding on one of the page's files; the page's others are refused meanwhile.
+    bool m_askingForDownload = false;
+    QHash<quint32, QPointer<QWebEngineDownloadRequest>> m_downloads;
     // The history entry last reported as committed: its index, address and time of visit.
     struct Entry
     {

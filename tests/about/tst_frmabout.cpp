@@ -15,6 +15,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 const QString Unavailable = QStringLiteral("System Information Is Unavailable At This Time");
@@ -140,6 +143,58 @@ private slots:
                 QStringList { "started-" + started }, 20000);
         }
         QVERIFY(about->isVisible());
+    }
+
+    void systemInfoProgramInheritedTheProgramsDescriptors()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        // The program notes its process, then stays, so its descriptors can be read from outside.
+        QFile script(root + QStringLiteral("/sysinfo"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
+                           "exec sleep 60\n")
+                .arg(root)
+                .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
+        QSettings(AppSettings::filePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+        // A descriptor of this program that is not marked to close at a start of another one.
+        const int own = ::open(QFile::encodeName(root).constData(), O_RDONLY);
+        QVERIFY(own > 2);
+
+        auto* about = Forms::get<frmAbout>();
+        about->show();
+        about->cmdSysInfo->click();
+        ::close(own);
+        QFile pidFile(root + QStringLiteral("/pid"));
+        QTRY_VERIFY_WITH_TIMEOUT(pidFile.exists(), 20000);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const QByteArray pid = pidFile.readAll().trimmed();
+        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(QString::fromLatin1(pid));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid)))
+                .endsWith(QLatin1String("sleep")),
+            true, 20000);
+        QStringList fds;
+        const QStringList entries = QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        for (const QString& fd : entries)
+            fds << fd + QLatin1Char(' ') + QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        QVERIFY(stat.open(QIODevice::ReadOnly));
+        // The session is the sixth field, after the name in parentheses.
+        QByteArray afterName = stat.readAll();
+        afterName = afterName.mid(afterName.lastIndexOf(')') + 1);
+        const pid_t session = afterName.simplified().split(' ').value(3).toInt();
+        ::kill(pid.toInt(), SIGKILL);
+        fds.sort();
+        QVERIFY2(fds == (QStringList { "0 /dev/null", "1 /dev/null", "2 /dev/null" }),
+            qPrintable(fds.join(", ")));
+        QVERIFY(session != ::getsid(0));
+        QVERIFY(session > 0);
     }
 
     void closesModallyOverItsOwner_data()

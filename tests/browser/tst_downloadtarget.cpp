@@ -57,6 +57,88 @@ private slots:
             DownloadTarget::pathFor(folder, suggested), QDir(folder).absoluteFilePath(expected));
     }
 
+    void hostileNamesAreMadeSafe_data()
+    {
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QString>("saved");
+        const QString longBase(300, QLatin1Char('a'));
+        const QString longWide(150, QChar(0x00e9));
+        QTest::newRow("plain") << "report.pdf"
+                               << "report.pdf";
+        QTest::newRow("hidden file") << ".bashrc"
+                                     << "bashrc";
+        QTest::newRow("several leading dots") << "...profile"
+                                              << "profile";
+        QTest::newRow("dots only") << "..."
+                                   << "download";
+        QTest::newRow("backslash folders") << "..\\..\\run.desktop"
+                                           << "run.desktop";
+        QTest::newRow("newline") << "a\nb.txt"
+                                 << "ab.txt";
+        QTest::newRow("nul") << QString::fromUtf16(u"a\0b.txt", 7) << "ab.txt";
+        QTest::newRow("delete and c1 controls") << QString::fromUtf16(u"a\x7f\x85.txt") << "a.txt";
+        QTest::newRow("right-to-left override")
+            << QString::fromUtf16(u"invoice\u202Etxt.exe") << "invoicetxt.exe";
+        QTest::newRow("isolates and marks")
+            << QString::fromUtf16(u"\u2066a\u2069\u200Fb\u061C.txt") << "ab.txt";
+        QTest::newRow("spaces around") << "  a.txt  "
+                                       << "a.txt";
+        QTest::newRow("300 bytes keep the extension")
+            << longBase + ".tar" << QString(196, QLatin1Char('a')) + ".tar";
+        QTest::newRow("two-byte letters are not cut in half")
+            << longWide + ".txt" << QString(98, QChar(0x00e9)) + ".txt";
+        QTest::newRow("a very long extension is cut as name")
+            << "a." + longBase << "a." + QString(198, QLatin1Char('a'));
+        QTest::newRow("empty") << ""
+                               << "download";
+        QTest::newRow("controls only") << "\n\t\r"
+                                       << "download";
+    }
+
+    void hostileNamesAreMadeSafe()
+    {
+        QFETCH(QString, suggested);
+        QFETCH(QString, saved);
+        const QString name = DownloadTarget::safeName(suggested);
+        QCOMPARE(name, saved);
+        QVERIFY(name.toUtf8().size() <= DownloadTarget::MaxNameBytes);
+    }
+
+    void theFreeNameIsReservedAtOnce()
+    {
+        QTemporaryDir dir;
+        // Asked twice before anything is written, the two answers still differ.
+        const QString first = DownloadTarget::pathFor(dir.path(), QStringLiteral("a.txt"));
+        const QString second = DownloadTarget::pathFor(dir.path(), QStringLiteral("a.txt"));
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("a.txt"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("a (1).txt"));
+        QVERIFY(QFileInfo(first).isFile() && QFileInfo(second).isFile());
+    }
+
+    void aFolderThatTakesNoFileSaysWhy_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cannot be made") << "file/Downloads"
+                                        << "cannot be made";
+        // A folder where not even the superuser can make a file.
+        QTest::newRow("takes no new file") << "/proc"
+                                           << "a.txt cannot be saved in /proc";
+    }
+
+    void aFolderThatTakesNoFileSaysWhy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString path = folder.startsWith(QLatin1Char('/')) ? folder : dir.filePath(folder);
+        QString error;
+        QCOMPARE(DownloadTarget::pathFor(path, QStringLiteral("a.txt"), &error), QString());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
     void missingFolderIsMade()
     {
         QTemporaryDir dir;

@@ -1,25 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DialogAnswerer.h"
 #include "Drive.h"
 #include "FakeBrowserView.h"
 
+#include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
 #include "ladder/PageAddresses.h"
 #include "ladder/Sites.h"
 #include "shell/AppSettings.h"
+#include "shell/MsgBox.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
 namespace {
 QStringList items(const QComboBox* box)
@@ -322,11 +332,25 @@ private slots:
     {
         frmBrowser* w = open(QString());
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        const QString path = view()->DownloadRequested(QStringLiteral("../report.pdf"));
+        QStringList questions;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            questions << box->text();
+            // Enter answers: Save is the default.
+            QVERIFY(box->defaultButton() == box->button(QMessageBox::Save));
+            QVERIFY(box->escapeButton() == box->button(QMessageBox::Cancel));
+            box->defaultButton()->click();
+        };
+        const QString site = QStringLiteral("127.0.0.1:8080");
+        const QString path = view()->DownloadRequested(QStringLiteral("../report.pdf"), site);
         QCOMPARE(path, folder + QStringLiteral("/report.pdf"));
-        QFile existing(path);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        QCOMPARE(view()->DownloadRequested(QStringLiteral("report.pdf")),
+        QCOMPARE(questions,
+            QStringList { "127.0.0.1:8080 offers \u201creport.pdf\u201d. Save it in your download "
+                          "folder?" });
+        // The name is taken at once, so a second file of that name gets a copy's name.
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(view()->DownloadRequested(QStringLiteral("report.pdf"), site),
             folder + QStringLiteral("/report (1).pdf"));
 
         using State = BrowserView::Download::State;
@@ -334,16 +358,87 @@ private slots:
         {
             BrowserView::Download download;
             const char* title;
+            const char* listed;
         } steps[] = {
-            { { path, 50, 200, State::Running }, "Downloading report.pdf: 25%" },
-            { { path, 3072, -1, State::Running }, "Downloading report.pdf: 3 KB" },
-            { { path, 200, 200, State::Finished }, "Saved report.pdf" },
-            { { path, 10, 200, State::Failed }, "Download failed: report.pdf" },
+            { { path, 50, 200, State::Running, 7, {} }, "Downloading report.pdf: 25%",
+                "0 KB received" },
+            { { path, 3072, -1, State::Running, 7, {} }, "Downloading report.pdf: 3 KB",
+                "3 KB received" },
+            { { path, 200, 200, State::Finished, 7, {} }, "Saved report.pdf", "" },
+            { { path, 10, 200, State::Failed, 7, "Network error" }, "Download failed: report.pdf",
+                "Failed: Network error" },
         };
         for (const auto& step : steps) {
             view()->DownloadProgress(step.download);
             QCOMPARE(w->windowTitle(), QLatin1String(step.title));
+            QVERIFY(w->downloads()->isVisible());
+            const QString listed
+                = w->downloads()->findChild<QLabel*>(QStringLiteral("lblState"))->text();
+            if (*step.listed)
+                QCOMPARE(listed, QLatin1String(step.listed));
+            else
+                QCOMPARE(listed, QStringLiteral("Saved in %1").arg(folder));
         }
+        // A failed download leaves no partial file behind.
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void downloadTheUserRefusedOrCannotBeSaved()
+    {
+        open(QString());
+        QStringList messages;
+        MsgBox::setHandler([&](const QString& text) { messages << text; });
+        QString answer = QStringLiteral("Cancel");
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            box->button(answer == QLatin1String("Cancel") ? QMessageBox::Cancel : QMessageBox::Save)
+                ->click();
+        };
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QCOMPARE(view()->DownloadRequested(QStringLiteral("a.txt"), QString()), QString());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/a.txt")));
+        // A download folder that takes no file says why.
+        answer = QStringLiteral("Save");
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(view()->DownloadRequested(QStringLiteral("a.txt"), QString()), QString());
+        MsgBox::setHandler(nullptr);
+        QFile::remove(folder);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QLatin1String("cannot be made")),
+            qPrintable(messages.first()));
+    }
+
+    void addressBoxNavigatedWhenTheFocusLeft()
+    {
+        const QString a = QStringLiteral("http://a.example/");
+        frmBrowser* w = open(a);
+        view()->commit(a, QStringLiteral("A"));
+        view()->commit(QStringLiteral("http://b.example/"), QStringLiteral("B"));
+        m_log.clear();
+        QLineEdit other(w);
+        other.show();
+        w->activateWindow();
+        w->cboAddress->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // A listed address, typed over another text, then the focus moves away.
+        w->cboAddress->setEditText(QStringLiteral("http://a.ex"));
+        QTest::keyClicks(w->cboAddress->lineEdit(), QStringLiteral("ample/"));
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        // The wheel over the closed box does not walk through the list either.
+        QWheelEvent wheel(QPointF(5, 5), w->cboAddress->mapToGlobal(QPointF(5, 5)), QPoint(),
+            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->cboAddress, &wheel);
+        QCOMPARE(m_log, QStringList());
+        // Enter still navigates.
+        w->cboAddress->setFocus();
+        QTest::keyClick(w->cboAddress->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m_log, QStringList { "Navigate " + a });
     }
 };
 

@@ -1,16 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DialogAnswerer.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
+#include "RawHttpServer.h"
 
+#include "browser/DownloadTarget.h"
+#include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
 #include "ladder/PageAddresses.h"
 #include "shell/BrowserView.h"
+#include "shell/Forms.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -142,7 +155,9 @@ private slots:
         WatchedView refusing;
         QStringList asked;
         QList<BrowserView::Download> progress;
-        saving.view->DownloadRequested = [&](const QString& name) {
+        QStringList sites;
+        saving.view->DownloadRequested = [&](const QString& name, const QString& site) {
+            sites << site;
             asked << name;
             return dir.filePath(QStringLiteral("saved-%1.txt").arg(asked.size()));
         };
@@ -164,11 +179,237 @@ private slots:
             !progress.isEmpty() && progress.last().state == BrowserView::Download::State::Finished,
             20000);
         QCOMPARE(asked, QStringList { "note.txt" });
+        // A page without a host is named by nothing.
+        QCOMPARE(sites, QStringList { QString() });
         QCOMPARE(progress.last().path, dir.filePath(QStringLiteral("saved-1.txt")));
         QFile saved(dir.filePath(QStringLiteral("saved-1.txt")));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("hello"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "saved-1.txt" });
+    }
+
+    void busyTitleStuckAfterSamePageNavigation_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("fragment then Back") << "fragment";
+        QTest::newRow("pushState then Back") << "pushState";
+        QTest::newRow("cancelled leave-page") << "leave";
+    }
+
+    void busyTitleStuckAfterSamePageNavigation()
+    {
+        QFETCH(QString, row);
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                        "<title>Held</title><body style='margin:0;height:2000px'>"
+                        "<a href='#a' style='display:block;height:60px'>place</a>"
+                        "<div onclick=\"history.pushState({}, '', '/pushed')\" "
+                        "style='height:60px'>push</div><p id=a>a</p><script>"
+                        "onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; }"
+                        "</script>";
+        QVERIFY(server.listen());
+        WatchedView w;
+        DialogAnswerer answerer;
+        int asked = 0;
+        answerer.act = [&](QDialog* d) {
+            ++asked;
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        };
+        const QString page = server.base() + QStringLiteral("/page");
+        w.view->Navigate(page);
+        QVERIFY(w.waitForEnd(1));
+        // Clicked as a user would: the engine's Back passes over entries a script made on its own,
+        // and asks before leaving only a page the user has acted on.
+        QWidget* input = engineOf(w.view.get())->focusProxy();
+        QVERIFY(input);
+        if (row == QLatin1String("fragment")) {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(30, 30));
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page + QStringLiteral("#a"), 20000);
+            w.view->GoBack();
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
+        } else if (row == QLatin1String("pushState")) {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(30, 90));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                w.view->LocationURL(), server.base() + QStringLiteral("/pushed"), 20000);
+            w.view->GoBack();
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
+        } else {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 250));
+            QTest::qWait(300);
+            w.view->Navigate(MakerHomeUrl());
+            QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
+            QCOMPARE(w.view->LocationURL(), page);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 20000);
+        QCOMPARE(w.view->LocationName(), QStringLiteral("Held"));
+    }
+
+    void sameNameDownloadsInABurstWereLost()
+    {
+        QTemporaryDir dir;
+        WatchedView w;
+        w.view->DownloadRequested = [&](const QString& name, const QString&) {
+            return DownloadTarget::pathFor(dir.path(), name);
+        };
+        int finished = 0;
+        w.view->DownloadProgress = [&](const BrowserView::Download& d) {
+            finished += d.state == BrowserView::Download::State::Finished;
+        };
+        QWebEnginePage* page = engineOf(w.view.get())->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        page->setHtml(QStringLiteral("<p>files</p>"));
+        QVERIFY(loaded.wait(20000));
+        for (int i = 0; i < 10; ++i)
+            page->download(
+                QUrl(QStringLiteral("data:text/plain,hello")), QStringLiteral("same.txt"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 10, 30000);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 10);
+        for (const QString& name : files) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("hello"));
+        }
+    }
+
+    void transferCutShortNeverShowedItsFailure()
+    {
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=cut.bin\r\n"
+                        "Content-Length: 100000\r\nConnection: close\r\n\r\nonly a little";
+        server.then = RawHttpServer::Then::Reset;
+        QVERIFY(server.listen());
+        QTemporaryDir dir;
+        WatchedView w;
+        QStringList sites;
+        w.view->DownloadRequested = [&](const QString& name, const QString& site) {
+            sites << site;
+            return DownloadTarget::pathFor(dir.path(), name);
+        };
+        QList<BrowserView::Download> progress;
+        w.view->DownloadProgress = [&](const BrowserView::Download& d) {
+            progress << d;
+        };
+        w.view->Navigate(server.base() + QStringLiteral("/cut.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress.isEmpty() && progress.last().state == BrowserView::Download::State::Failed,
+            60000);
+        QVERIFY(!progress.last().reason.isEmpty());
+        QCOMPARE(
+            sites, QStringList { QStringLiteral("127.0.0.1:%1").arg(QUrl(server.base()).port()) });
+    }
+
+    void downloadWithoutConsentAndOneThatRunsOnUnseen()
+    {
+        const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
+        RawHttpServer server;
+        // A large file sent in part, then held, so it is still running when the window closes.
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=\".big file.bin\"\r\n"
+                        "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
+            + QByteArray(4096, 'x');
+        server.then = RawHttpServer::Then::Hold;
+        QVERIFY(server.listen());
+        const QString address = server.base() + QStringLiteral("/big");
+        frmBrowser* window = Forms::get<frmBrowser>();
+        QPointer<frmBrowser> browser = window;
+        QWebEnginePage* page
+            = window->findChild<QWebEngineView*>(QStringLiteral("brwWebBrowser"))->page();
+        QStringList questions;
+        QString answer = QStringLiteral("Cancel");
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            if (!box)
+                return;
+            questions << box->text();
+            if (box->objectName() == QLatin1String("DownloadQuestion") && questions.size() == 1) {
+                // While it is asked, the page's further files are refused without a question.
+                for (int i = 0; i < 3; ++i)
+                    page->download(QUrl(address), QStringLiteral("more.bin"));
+                QTest::qWait(500);
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text().remove(QLatin1Char('&')) == answer) {
+                    b->click();
+                    return;
+                }
+            }
+        };
+        window->brwWebBrowser()->Navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+        const QString port = QString::number(QUrl(server.base()).port());
+        QCOMPARE(questions.first(),
+            QStringLiteral("127.0.0.1:%1 offers \u201cbig file.bin\u201d. Save it in your download "
+                           "folder?")
+                .arg(port));
+        QTest::qWait(1000);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // Saved: the list shows it, Stop leaves it running.
+        answer = QStringLiteral("Save");
+        window->brwWebBrowser()->Navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
+        // The name is taken at once; the engine writes beside it until the file is whole.
+        const QStringList saving = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(saving.contains("big file.bin")
+                && saving.filter(QRegularExpression("^big file\\.bin")).size() == saving.size(),
+            qPrintable(saving.join(", ")));
+        window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
+        QTest::qWait(500);
+        QCOMPARE(window->downloads()->running().size(), 1);
+
+        // Closing the window asks first; keeping it keeps the window.
+        answer = QStringLiteral("Keep downloading");
+        window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 3, 20000);
+        QVERIFY(questions.last().contains(QLatin1String("A download is still running")));
+        QVERIFY(window->isVisible());
+        answer = QStringLiteral("Cancel downloads");
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!browser, 20000);
+        // Cancelled part-way, it leaves no partial file.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+    }
+
+    void cancelInTheListRemovesThePartialFile()
+    {
+        const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=part.bin\r\n"
+                        "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
+            + QByteArray(4096, 'x');
+        server.then = RawHttpServer::Then::Hold;
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        DialogAnswerer answerer;
+        answerer.act = [](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d))
+                box->button(QMessageBox::Save)->click();
+        };
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/part"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 1, 30000);
+        auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("4 KB received"), 30000);
+        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin"),
+            qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
+        auto* cancel = window.downloads()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        QVERIFY(cancel && cancel->isEnabled());
+        cancel->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QVERIFY(!cancel->isEnabled());
+        QCOMPARE(state->text(), QStringLiteral("Cancelled"));
+        QDir(folder).removeRecursively();
     }
 
     void browserWindowSharesTheOffTheRecordProfile()

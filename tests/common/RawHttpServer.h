@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <sys/socket.h>
 
 // A loopback server that answers every request with fixed bytes, then misbehaves as told. It
@@ -22,6 +23,8 @@ public:
     };
 
     QByteArray answer;
+    // When set, makes the answer from the request instead.
+    std::function<QByteArray(const QByteArray& request)> respond;
     Then then = Then::Close;
     QByteArray lastRequest;
     QList<QByteArray> requestLines;
@@ -55,7 +58,7 @@ private:
                 socket->setProperty("answered", true);
                 lastRequest = *request;
                 requestLines << request->left(request->indexOf("\r\n"));
-                socket->write(answer);
+                socket->write(respond ? respond(*request) : answer);
                 respondThen(socket);
             });
         }

@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
+#include "RawHttpServer.h"
 
 #include "about/frmAbout.h"
 #include "browser/frmBrowser.h"
@@ -11,13 +12,16 @@
 #include "shell/MsgBox.h"
 #include "shell/frmMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +208,48 @@ private slots:
         QTRY_VERIFY(!Forms::existing<frmAbout>());
         QVERIFY(!window.isEmpty());
         QVERIFY(aboutStayedOpen);
+    }
+
+    // A page's confirm loop blocked every window: now the main window's menu still answers, and
+    // the loop's own window closes by its close box, its dialog with it.
+    void confirmLoopLockedEveryWindow()
+    {
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                        "<script>while (true) confirm('stay?')</script>";
+        QVERIFY(server.listen());
+        QSignalSpy help(m_main->menuEntry(QStringLiteral("mnuHelpHelp")), &QAction::triggered);
+        QPointer<frmBrowser> browser;
+        QString title;
+        int phase = 0;
+        // The test's own code waits inside the dialog's wait, so the steps come from a timer.
+        QTimer steps;
+        steps.setInterval(100);
+        connect(&steps, &QTimer::timeout, this, [&] {
+            frmBrowser* shown = Forms::existing<frmBrowser>();
+            auto* dialog
+                = shown ? shown->findChild<QDialog*>(QStringLiteral("ScriptDialog")) : nullptr;
+            if (phase == 0 && dialog && dialog->isVisible()) {
+                browser = shown;
+                title = dialog->windowTitle();
+                xdotool({ "windowactivate", "--sync", QString::number(m_main->winId()) }, true);
+                keys({ "ctrl+F1" });
+                phase = 1;
+            } else if (phase == 1 && !help.isEmpty() && browser) {
+                // The close box, at the right end of the window's title bar.
+                const QRect frame = browser->frameGeometry();
+                xdotool({ "mousemove", "--sync", QString::number(frame.right() - 10),
+                    QString::number(frame.top() + 10) });
+                xdotool({ "click", "1" });
+                phase = 2;
+            }
+        });
+        steps.start();
+        frmBrowser::Open(server.base() + QStringLiteral("/loop?pass=wonderland"));
+        QTRY_VERIFY_WITH_TIMEOUT(phase == 2 && !Forms::existing<frmBrowser>(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser, 20000);
+        QCOMPARE(title, QStringLiteral("127.0.0.1:%1 says").arg(QUrl(server.base()).port()));
+        QCOMPARE(help.size(), 1);
     }
 };
 

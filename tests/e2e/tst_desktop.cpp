@@ -20,12 +20,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <signal.h>
 
 using namespace Desktop;
 
@@ -218,6 +221,77 @@ private slots:
         const QString terminal = QString::fromUtf8(program.readAllStandardError());
         for (const char* secret : { "Init Parameters", "webenginecontext", "wonderland", "js:" })
             QVERIFY2(!terminal.contains(QLatin1String(secret)), qPrintable(terminal));
+    }
+
+    // The System Info program, still running at File, Exit, held the engine's descriptors, and
+    // with them the engine's processes.
+    void systemInfoProgramKeptTheEngineAliveAfterExit()
+    {
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("sysinfo")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
+                           "exec sleep 120\n")
+                .arg(dir.path())
+                .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+        const auto forget = qScopeGuard([this] {
+            QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("SystemInfo"));
+        });
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(!login.isEmpty());
+        signInByKeyboard(login);
+        const QString main
+            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        QVERIFY(!main.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!descendants(program.processId()).isEmpty(), 20000);
+
+        // Help, About, System Info, then close the box.
+        QFile pidFile(dir.filePath(QStringLiteral("pid")));
+        for (int attempt = 0; attempt < 5 && !pidFile.exists(); ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "Escape", "alt+h" });
+            QTest::qWait(300);
+            keys({ "a" });
+            const QString about = windowNamed(QStringLiteral("^About "));
+            if (about.isEmpty())
+                continue;
+            xdotool({ "windowactivate", "--sync", about }, true);
+            keys({ "alt+s" });
+            const bool started = QTest::qWaitFor([&pidFile] { return pidFile.exists(); }, 10000);
+            keys({ "Escape" });
+            if (started)
+                break;
+        }
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 sysinfo = pidFile.readAll().trimmed().toLongLong();
+        const auto stop = qScopeGuard([sysinfo] { ::kill(pid_t(sysinfo), SIGKILL); });
+        const QList<qint64> engine = descendants(program.processId());
+        QVERIFY(!engine.isEmpty());
+        // Detached: not among the program's own processes.
+        QVERIFY(!engine.contains(sysinfo));
+
+        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "Escape", "alt+f" });
+            QTest::qWait(300);
+            keys({ "x" });
+            program.waitForFinished(3000);
+        }
+        QCOMPARE(program.state(), QProcess::NotRunning);
+        QCOMPARE(processState(sysinfo).isEmpty(), false);
+        for (const qint64 pid : engine)
+            QTRY_VERIFY2_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == "Z",
+                qPrintable(QStringLiteral("engine process %1 is left").arg(pid)), 20000);
     }
 
     // Cancel remembers what the boxes hold, then ends the program at once.

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 namespace {
 // The prompts by their window name.
@@ -147,14 +148,18 @@ private slots:
         auto* cmd = prompt->findChild<QPushButton*>(button);
         QVERIFY(in && cmd);
         const bool combo = input.startsWith(QLatin1String("cbo"));
-        if (combo) {
+        // The prompts set no limit: input longer than the box's default of 32,767 is kept whole.
+        auto* box = combo ? qobject_cast<QComboBox*>(in)->lineEdit() : qobject_cast<QLineEdit*>(in);
+        QVERIFY(box);
+        if (combo)
             QVERIFY(qobject_cast<QComboBox*>(in)->isEditable());
-        } else {
-            auto* box = qobject_cast<QLineEdit*>(in);
-            QVERIFY(box);
+        else
             QCOMPARE(box->text(), QString());
-            QCOMPARE(box->maxLength(), 32767);
-        }
+        QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
+        const QString longInput(40000, QLatin1Char('x'));
+        box->setText(longInput);
+        QCOMPARE(box->text(), longInput);
+        box->clear();
         // Within a pixel: the controls sit inside a frame, whose own edge was rounded.
         const auto near = [&prompt](QWidget* control, const QRect& design) {
             const QRect at(control->mapTo(prompt.get(), QPoint()), control->size());

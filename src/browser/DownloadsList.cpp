@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DownloadsList.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+DownloadsList::DownloadsList(QWidget* owner)
+    : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("DownloadsList"));
+    setWindowTitle(QStringLiteral("Downloads"));
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* inside = new QWidget(scroll);
+    m_rows = new QVBoxLayout(inside);
+    m_empty = new QLabel(QStringLiteral("No downloads yet."), inside);
+    m_rows->addWidget(m_empty);
+    m_rows->addStretch();
+    scroll->setWidget(inside);
+    outer->addWidget(scroll);
+    resize(fontMetrics().averageCharWidth() * 70, fontMetrics().height() * 20);
+}
+
+DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
+{
+    auto found = m_downloads.find(download.id);
+    if (found != m_downloads.end())
+        return *found;
+    m_empty->hide();
+    Row r;
+    r.row = new QWidget(m_rows->parentWidget());
+    r.row->setObjectName(QStringLiteral("download-%1").arg(download.id));
+    auto* grid = new QGridLayout(r.row);
+    r.name = new QLabel(QFileInfo(download.path).fileName(), r.row);
+    r.name->setObjectName(QStringLiteral("lblName"));
+    r.name->setTextFormat(Qt::PlainText);
+    QFont bold = r.name->font();
+    bold.setBold(true);
+    r.name->setFont(bold);
+    r.progress = new QProgressBar(r.row);
+    r.progress->setObjectName(QStringLiteral("barProgress"));
+    r.state = new QLabel(r.row);
+    r.state->setObjectName(QStringLiteral("lblState"));
+    r.state->setTextFormat(Qt::PlainText);
+    r.state->setWordWrap(true);
+    r.cancel = new QPushButton(QStringLiteral("Cancel"), r.row);
+    r.cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* open = new QPushButton(QStringLiteral("Open folder"), r.row);
+    open->setObjectName(QStringLiteral("cmdOpenFolder"));
+    grid->addWidget(r.name, 0, 0, 1, 3);
+    grid->addWidget(r.progress, 1, 0);
+    grid->addWidget(r.cancel, 1, 1);
+    grid->addWidget(open, 1, 2);
+    grid->addWidget(r.state, 2, 0, 1, 3);
+    const quint32 id = download.id;
+    connect(r.cancel, &QPushButton::clicked, this, [this, id] {
+        if (CancelRequested)
+            CancelRequested(id);
+    });
+    const QString folder = QFileInfo(download.path).absolutePath();
+    connect(open, &QPushButton::clicked, this,
+        [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    // Newest first.
+    m_rows->insertWidget(0, r.row);
+    return *m_downloads.insert(id, r);
+}
+
+void DownloadsList::report(const BrowserView::Download& download)
+{
+    Row& r = rowFor(download);
+    using State = BrowserView::Download::State;
+    r.running = download.state == State::Running;
+    r.cancel->setEnabled(r.running);
+    if (download.total > 0) {
+        r.progress->setRange(0, 100);
+        r.progress->setValue(
+            int(std::clamp<qint64>(download.received * 100 / download.total, 0, 100)));
+    } else {
+        // Size unknown: a busy bar while it runs.
+        r.progress->setRange(0, r.running ? 0 : 100);
+        r.progress->setValue(r.running ? 0 : 100);
+    }
+    switch (download.state) {
+    case State::Running:
+        r.state->setText(QStringLiteral("%1 KB received").arg(download.received / 1024));
+        break;
+    case State::Finished:
+        r.progress->setValue(100);
+        r.state->setText(
+            QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath()));
+        break;
+    case State::Cancelled:
+        r.state->setText(QStringLiteral("Cancelled"));
+        break;
+    case State::Failed:
+        r.state->setText(download.reason.isEmpty()
+                ? QStringLiteral("Failed")
+                : QStringLiteral("Failed: %1").arg(download.reason));
+        break;
+    }
+}
+
+QList<quint32> DownloadsList::running() const
+{
+    QList<quint32> ids;
+    for (auto it = m_downloads.cbegin(); it != m_downloads.cend(); ++it) {
+        if (it->running)
+            ids << it.key();
+    }
+    return ids;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "AuthDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// The realm comes from the server: cut, so it cannot fill the dialog.
+constexpr int MaxRealmLength = 100;
+} // namespace
+
+AuthDialog::AuthDialog(
+    const QString& site, const QString& realm, bool proxy, bool again, QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AuthDialog"));
+    setWindowTitle(QStringLiteral("Sign in to %1").arg(site));
+    auto* layout = new QVBoxLayout(this);
+    QString text = proxy ? QStringLiteral("The proxy %1 asks for a name and password.").arg(site)
+                         : QStringLiteral("%1 asks for a name and password.").arg(site);
+    QString shownRealm = realm.simplified();
+    if (shownRealm.size() > MaxRealmLength)
+        shownRealm = shownRealm.left(MaxRealmLength) + QChar(0x2026);
+    if (!shownRealm.isEmpty())
+        text += QStringLiteral("\nThe site says: \u201c%1\u201d").arg(shownRealm);
+    auto* intro = new QLabel(text, this);
+    intro->setObjectName(QStringLiteral("lblSite"));
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    if (again) {
+        auto* refused = new QLabel(
+            QStringLiteral("That name and password were not accepted. Try again."), this);
+        refused->setObjectName(QStringLiteral("lblRefused"));
+        refused->setWordWrap(true);
+        QFont bold = refused->font();
+        bold.setBold(true);
+        refused->setFont(bold);
+        layout->addWidget(refused);
+    }
+    auto* form = new QFormLayout;
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("txtUser"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("&Name:"), m_user);
+    form->addRow(QStringLiteral("&Password:"), m_password);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    m_user->setFocus();
+}
+
+QString AuthDialog::user() const
+{
+    return m_user->text();
+}
+
+QString AuthDialog::password() const
+{
+    return m_password->text();
+}

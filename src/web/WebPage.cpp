@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "WebPage.h"
+
+#include "AuthDialog.h"
+#include "OwnWindowModal.h"
+#include "ScriptDialog.h"
+#include "browser/PageOrigin.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEngineView>
+
+namespace {
+// The engine's own text for the question before leaving a page.
+const char* const LeaveText
+    = "Are you sure you want to leave this page? Changes that you made may not be saved.";
+
+bool isLeaveQuestion(const QString& msg)
+{
+    return msg == QLatin1String(LeaveText)
+        || msg == QCoreApplication::translate("QWebEnginePage", LeaveText);
+}
+} // namespace
+
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{
+    // A new page may show its dialogs again.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_dialogsShown = 0;
+        m_silenced = false;
+    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            m_passwordAsks.clear();
+    });
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+        [this](const QUrl& requestUrl, QAuthenticator* authenticator) {
+            askForPassword(PageOrigin::hostAndPort(requestUrl), authenticator, false);
+        });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+        [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
+            askForPassword(proxyHost.left(253), authenticator, true);
+        });
+}
+
+WebPage::Answer WebPage::ask(int kind, const QUrl& securityOrigin, const QString& msg,
+    const QString& defaultValue, QString* result)
+{
+    if (m_silenced)
+        return Answer::Rejected;
+    QWidget* view = QWebEngineView::forPage(this);
+    if (!view)
+        return Answer::Rejected;
+    const QUrl origin = securityOrigin.isEmpty() ? url() : securityOrigin;
+    QPointer<WebPage> self = this;
+    QPointer<ScriptDialog> dialog = new ScriptDialog(ScriptDialog::Kind(kind),
+        PageOrigin::dialogTitle(origin), msg, defaultValue, m_dialogsShown > 0, view->window());
+    ++m_dialogsShown;
+    const int answer = execOverOwnWindow(dialog, view);
+    if (self && dialog) {
+        m_silenced = m_silenced || dialog->silenced();
+        if (result)
+            *result = dialog->value();
+    }
+    delete dialog;
+    return answer == QDialog::Accepted ? Answer::Accepted : Answer::Rejected;
+}
+
+void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
+{
+    ask(int(ScriptDialog::Kind::Alert), securityOrigin, msg, QString(), nullptr);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
+{
+    // A silenced page cannot hold the user on it.
+    if (m_silenced && isLeaveQuestion(msg))
+        return true;
+    const bool leave
+        = ask(int(ScriptDialog::Kind::Confirm), securityOrigin, msg, QString(), nullptr)
+        == Answer::Accepted;
+    if (!leave && isLeaveQuestion(msg) && NavigationCancelled)
+        NavigationCancelled();
+    return leave;
+}
+
+bool WebPage::javaScriptPrompt(
+    const QUrl& securityOrigin, const QString& msg, const QString& defaultValue, QString* result)
+{
+    // A silenced page's prompt is answered at once, with nothing.
+    if (m_silenced) {
+        if (result)
+            result->clear();
+        return true;
+    }
+    QString value;
+    const bool accepted
+        = ask(int(ScriptDialog::Kind::Prompt), securityOrigin, msg, defaultValue, &value)
+        == Answer::Accepted;
+    if (result)
+        *result = accepted ? value : QString();
+    return accepted;
+}
+
+void WebPage::askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy)
+{
+    const QString key = site + QLatin1Char('\n') + authenticator->realm();
+    const bool again = m_passwordAsks.value(key) > 0;
+    QWidget* view = QWebEngineView::forPage(this);
+    QPointer<WebPage> self = this;
+    QPointer<AuthDialog> dialog = view
+        ? new AuthDialog(site, authenticator->realm(), proxy, again, view->window())
+        : nullptr;
+    const bool given = dialog && execOverOwnWindow(dialog, view) == QDialog::Accepted && dialog;
+    if (given && self) {
+        ++m_passwordAsks[key];
+        authenticator->setUser(dialog->user());
+        authenticator->setPassword(dialog->password());
+    } else {
+        // An empty authenticator cancels: the engine then shows the server's own page.
+        *authenticator = QAuthenticator();
+        if (self)
+            m_passwordAsks.remove(key);
+    }
+    delete dialog;
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include <QHash>
+#include <QWebEnginePage>
+#include <functional>
+
+class QAuthenticator;
+
+// A page that is not trusted: its script dialogs block only its own window and can be silenced,
+// they and the password dialog name only its host and port.
+class WebPage : public QWebEnginePage
+{
+public:
+    WebPage(QWebEngineProfile* profile, QObject* parent);
+
+    // Called when the user answers a leave-page question by staying.
+    std::function<void()> NavigationCancelled;
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+        const QString& defaultValue, QString* result) override;
+
+private:
+    enum class Answer
+    {
+        Accepted,
+        Rejected
+    };
+    Answer ask(int kind, const QUrl& securityOrigin, const QString& msg,
+        const QString& defaultValue, QString* result);
+    void askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy);
+
+    // Dialogs the current page has shown, and whether the user stopped its further ones.
+    int m_dialogsShown = 0;
+    bool m_silenced = false;
+    // Host, port and realm of each password asked for on this page, so a second ask says that
+    // the first answer was refused.
+    QHash<QString, int> m_passwordAsks;
+};
