@@ -91,9 +91,18 @@ private slots:
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         view->setHtml(QStringLiteral("<p>console</p>"));
         QVERIFY(loaded.wait(20000));
-        view->page()->runJavaScript(
-            QStringLiteral("console.log('pass=wonderland'); document.title = 'logged'"));
-        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("logged"), 20000);
+        // The last test's page may still end its load after this one began: ask again until the
+        // script has run in the page just set.
+        QVERIFY(QTest::qWaitFor(
+            [view] {
+                if (view->title() == QLatin1String("logged"))
+                    return true;
+                view->page()->runJavaScript(
+                    QStringLiteral("console.log('pass=wonderland'); document.title = 'logged'"));
+                QTest::qWait(100);
+                return false;
+            },
+            20000));
         QTest::qWait(200);
         QLoggingCategory::setFilterRules(QStringLiteral("rungsmith.page.console.info=true"));
         log("asked-for");
