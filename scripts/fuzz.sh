@@ -6,7 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${RUNGSMITH_FUZZ_BUILD:-$here/build-fuzz}
-targets=(fuzz_loginreply fuzz_pageaddresses fuzz_sites fuzz_twips fuzz_credentialfiles)
+targets=(fuzz_loginreply fuzz_pageaddresses fuzz_sites fuzz_twips fuzz_credentialfiles
+  fuzz_downloadname fuzz_pageorigin)
 
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGSMITH_FUZZ=ON \

@@ -43,7 +43,14 @@ QString PageOrigin::dialogTitle(const QUrl& address)
 
 QString PageOrigin::windowTitle(const QString& title, const QUrl& address)
 {
-    const QString line = title.simplified().left(MaxTitleLength);
+    // Control characters, a NUL among them, would cut or break the title where it is shown.
+    QString plain = title;
+    for (QChar& c : plain) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    const QString line = plain.simplified().left(MaxTitleLength);
     const auto shows = [&line](const QString& part) {
         return !part.isEmpty() && line.contains(part);
     };

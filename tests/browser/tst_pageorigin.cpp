@@ -65,6 +65,8 @@ private slots:
                                                      << "http://example.org/help.html"
                                                      << "example.org/other.html";
         QTest::newRow("on one line") << "a\nb\tc" << page << "a b c";
+        QTest::newRow("control characters found by fuzzing")
+            << QStringLiteral("a\u0000b\u001bc\u2028d\u0085e") << page << "a b c d e";
         QTest::newRow("bounded") << QString(1000, QLatin1Char('x')) << page
                                  << QString(300, QLatin1Char('x'));
         QTest::newRow("no title, no host") << "about:blank"
