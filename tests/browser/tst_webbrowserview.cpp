@@ -68,6 +68,25 @@ struct WatchedView
             20000);
     }
 };
+
+// The download folder, emptied.
+QString emptyDownloadFolder()
+{
+    const QString folder = DownloadTarget::folder();
+    QDir(folder).removeRecursively();
+    return folder;
+}
+
+// A large file sent in part, then held, so it is still running while the test acts on it.
+bool serveHeldDownload(RawHttpServer& server, const QByteArray& fileName)
+{
+    server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                    "Content-Disposition: attachment; filename="
+        + fileName + "\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n"
+        + QByteArray(4096, 'x');
+    server.then = RawHttpServer::Then::Hold;
+    return server.listen();
+}
 } // namespace
 
 // The real view behind the browser window: which page events stand for the window's events,
@@ -302,16 +321,10 @@ private slots:
 
     void downloadWithoutConsentAndOneThatRunsOnUnseen()
     {
-        const QString folder = DownloadTarget::folder();
-        QDir(folder).removeRecursively();
+        const QString folder = emptyDownloadFolder();
         RawHttpServer server;
-        // A large file sent in part, then held, so it is still running when the window closes.
-        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Disposition: attachment; filename=\".big file.bin\"\r\n"
-                        "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
-            + QByteArray(4096, 'x');
-        server.then = RawHttpServer::Then::Hold;
-        QVERIFY(server.listen());
+        // Still running when the window closes.
+        QVERIFY(serveHeldDownload(server, "\".big file.bin\""));
         const QString address = server.base() + QStringLiteral("/big");
         frmBrowser* window = Forms::get<frmBrowser>();
         QPointer<frmBrowser> browser = window;
@@ -379,15 +392,9 @@ private slots:
 
     void cancelInTheListRemovesThePartialFile()
     {
-        const QString folder = DownloadTarget::folder();
-        QDir(folder).removeRecursively();
+        const QString folder = emptyDownloadFolder();
         RawHttpServer server;
-        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Disposition: attachment; filename=part.bin\r\n"
-                        "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
-            + QByteArray(4096, 'x');
-        server.then = RawHttpServer::Then::Hold;
-        QVERIFY(server.listen());
+        QVERIFY(serveHeldDownload(server, "part.bin"));
         frmBrowser window;
         window.show();
         DialogAnswerer answerer;

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "Desktop.h"
-#include "Drive.h"
-#include "LeagueFixture.h"
 #include "Placed.h"
+#include "ProgramDesktop.h"
 
 #include "shell/AppSettings.h"
 #include "shell/AppState.h"
@@ -23,7 +21,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -55,39 +52,21 @@ bool isDark(const QColor& c)
 
 // The ladder and tourney commands on a real X server with a window manager, against the demo
 // league, driven by real key presses and mouse clicks.
-class tst_CommandsDesktop : public QObject
+class tst_CommandsDesktop : public ProgramDesktopTest
 {
     Q_OBJECT
 
-    LeagueFixture m_league;
-    QPointer<frmMain> m_main;
-
-    QString settingsFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/rungsmith/rungsmith.conf");
-    }
     bool requested(const QString& line, int times = 1) const
     {
         return m_league.requests().count(line) >= times;
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_league.start());
-        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
-        AppSettings::setFilePath(settingsFile());
-        writeSites(settingsFile());
-    }
+    void initTestCase() { QVERIFY(startLeague()); }
 
-    void init() { m_league.league.clearRequests(); }
+    void init() { beginTest(); }
 
-    void cleanup()
-    {
-        closeEverything(m_main.data());
-        AppState::reset();
-    }
+    void cleanup() { closeMain(); }
 
     // The web view must neither paint over the panel nor take its clicks.
     void panelIsSeenAndClickedOverALoadedPage()
@@ -132,28 +111,13 @@ private slots:
 
     void commandsByKeyboard()
     {
+        // Its destructor kills the program should a check fail.
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-        QVERIFY(program.waitForStarted());
-        const auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished();
-        });
-        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
-        QVERIFY(!login.isEmpty());
-        xdotool({ "windowactivate", "--sync", login });
-        type(QStringLiteral("alice"));
-        keys({ "Tab" });
-        type(QStringLiteral("wonderland"));
-        keys({ "Tab" });
-        type(QStringLiteral("demo"));
-        keys({ "Return" });
+        QVERIFY(startProgram(program));
+        const QString main = signIn();
+        QVERIFY(!main.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(
             requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 30000);
-        const QString main
-            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
-        QVERIFY(!main.isEmpty());
         xdotool({ "windowactivate", "--sync", main }, true);
 
         // A prompt's Enter sends what was typed as one value, space and ampersand included.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "Desktop.h"
-#include "Drive.h"
-#include "LeagueFixture.h"
+#include "ProgramDesktop.h"
 
 #include "ladder/PageAddresses.h"
 #include "ladder/frmFind.h"
@@ -23,7 +21,6 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,53 +77,19 @@ QList<qint64> descendants(qint64 pid)
     found.removeFirst();
     return found;
 }
-// Types alice's sign-in into the login dialog and presses OK, as a user would.
-void signInByKeyboard(const QString& login)
-{
-    xdotool({ "windowactivate", "--sync", login });
-    type(QStringLiteral("alice"));
-    keys({ "Tab" });
-    type(QStringLiteral("wonderland"));
-    keys({ "Tab" });
-    type(QStringLiteral("demo"));
-    keys({ "Return" });
-}
 } // namespace
 
 // The program on a real X server with a window manager, driven by real key events.
-class tst_Desktop : public QObject
+class tst_Desktop : public ProgramDesktopTest
 {
     Q_OBJECT
 
-    LeagueFixture m_league;
-    QPointer<frmMain> m_main;
-
-    QString settingsFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/rungsmith/rungsmith.conf");
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_league.start());
-        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
-        AppSettings::setFilePath(settingsFile());
-        writeSites(settingsFile());
-    }
+    void initTestCase() { QVERIFY(startLeague()); }
 
-    void init()
-    {
-        m_league.league.clearRequests();
-        QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("Settings"));
-    }
+    void init() { beginTest(QStringLiteral("Settings")); }
 
-    void cleanup()
-    {
-        closeEverything(m_main.data());
-        AppState::reset();
-    }
+    void cleanup() { closeMain(); }
 
     void shortcutsWorkWhileThePageHasFocus()
     {
@@ -183,10 +146,8 @@ private slots:
     void signInByTypingThenExit()
     {
         QProcess program;
-        program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-        QVERIFY(program.waitForStarted());
-        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(startProgram(program, QProcess::SeparateChannels));
+        const QString login = windowNamed(LoginTitle);
         QVERIFY(!login.isEmpty());
         QVERIFY(visibleWindow(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik")).isEmpty());
         signInByKeyboard(login);
@@ -200,18 +161,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_league.requests().contains(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")),
             20000);
-        const QString main
-            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        const QString main = windowNamed(MainTitle);
         QVERIFY(!main.isEmpty());
 
-        // File, Exit by its access keys; a busy machine may open the menu after the second key.
-        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "Escape", "alt+f" });
-            QTest::qWait(300);
-            keys({ "x" });
-            program.waitForFinished(3000);
-        }
+        exitByMenu(program, main);
         QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -239,19 +192,13 @@ private slots:
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         QSettings(settingsFile(), QSettings::IniFormat)
             .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
-        const auto forget = qScopeGuard([this] {
+        const auto forget = qScopeGuard([] {
             QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("SystemInfo"));
         });
 
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-        QVERIFY(program.waitForStarted());
-        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
-        QVERIFY(!login.isEmpty());
-        signInByKeyboard(login);
-        const QString main
-            = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+        QVERIFY(startProgram(program));
+        const QString main = signIn();
         QVERIFY(!main.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!descendants(program.processId()).isEmpty(), 20000);
 
@@ -280,13 +227,7 @@ private slots:
         // Detached: not among the program's own processes.
         QVERIFY(!engine.contains(sysinfo));
 
-        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "Escape", "alt+f" });
-            QTest::qWait(300);
-            keys({ "x" });
-            program.waitForFinished(3000);
-        }
+        exitByMenu(program, main);
         QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(processState(sysinfo).isEmpty(), false);
         for (const qint64 pid : engine)
@@ -298,9 +239,8 @@ private slots:
     void cancelEndsTheProgramAndSavesNoGeometry()
     {
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(startProgram(program));
+        const QString login = windowNamed(LoginTitle);
         QVERIFY(!login.isEmpty());
         // The icon is set before the dialog is first shown: there the moment the dialog is.
         QVERIFY(run(QStringLiteral("xprop"),
@@ -329,9 +269,8 @@ private slots:
     void cancelDuringTheWaitEndsTheProgramAndItsEngine()
     {
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-        const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
+        QVERIFY(startProgram(program));
+        const QString login = windowNamed(LoginTitle);
         QVERIFY(!login.isEmpty());
         signInByKeyboard(login);
         QTRY_COMPARE_WITH_TIMEOUT(m_league.league.requests().size(), std::size_t(1), 20000);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "Desktop.h"
-#include "Drive.h"
-#include "LeagueFixture.h"
+#include "ProgramDesktop.h"
 #include "Roster.h"
 
 #include "browser/frmBrowser.h"
@@ -26,7 +24,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -122,18 +119,9 @@ void keepShot(QWidget* window, const QString& name)
 
 // Find, zoom and the back and forward keys in the main window on a real X server with a window
 // manager, typed as a user types; the menu keys keep working beside them.
-class tst_PageKeysDesktop : public QObject
+class tst_PageKeysDesktop : public ProgramDesktopTest
 {
     Q_OBJECT
-
-    LeagueFixture m_league;
-    QPointer<frmMain> m_main;
-
-    QString settingsFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/rungsmith/rungsmith.conf");
-    }
 
     // The main window shown and signed in, on a page of the league, with the page focused.
     QWebEngineView* showOn(const QString& address)
@@ -161,25 +149,11 @@ class tst_PageKeysDesktop : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_league.start());
-        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
-        AppSettings::setFilePath(settingsFile());
-        writeSites(settingsFile());
-    }
+    void initTestCase() { QVERIFY(startLeague()); }
 
-    void init()
-    {
-        m_league.league.clearRequests();
-        QSettings(settingsFile(), QSettings::IniFormat).remove(QStringLiteral("Zoom"));
-    }
+    void init() { beginTest(QStringLiteral("Zoom")); }
 
-    void cleanup()
-    {
-        closeEverything(m_main.data());
-        AppState::reset();
-    }
+    void cleanup() { closeMain(); }
 
     void findByKeyboard()
     {
@@ -245,25 +219,10 @@ private slots:
         int heights[2] = {};
         for (int run = 0; run < 2; ++run) {
             m_league.league.clearRequests();
+            // Its destructor kills the program should a check fail.
             QProcess program;
-            program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            program.start(QStringLiteral(RUNGSMITH_BINARY), {});
-            QVERIFY(program.waitForStarted());
-            const auto stop = qScopeGuard([&program] {
-                program.kill();
-                program.waitForFinished();
-            });
-            const QString login = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 Login$"));
-            QVERIFY(!login.isEmpty());
-            xdotool({ "windowactivate", "--sync", login });
-            type(QStringLiteral("alice"));
-            keys({ "Tab" });
-            type(QStringLiteral("wonderland"));
-            keys({ "Tab" });
-            type(QStringLiteral("demo"));
-            keys({ "Return" });
-            const QString main
-                = windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"));
+            QVERIFY(startProgram(program));
+            const QString main = signIn();
             QVERIFY(!main.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(
                                          QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")),
@@ -276,22 +235,13 @@ private slots:
                 xdotool({ "windowactivate", "--sync", main }, true);
                 keys({ "ctrl+equal", "ctrl+equal" });
                 QVERIFY(!windowNamed(QStringLiteral("^125 %$")).isEmpty());
-                QVERIFY(!windowNamed(QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$"))
-                             .isEmpty());
+                QVERIFY(!windowNamed(MainTitle).isEmpty());
                 QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat)
                              .value(QStringLiteral("Zoom/Main"))
                              .toString(),
                     QStringLiteral("125"));
             }
-            // File, Exit by its access keys.
-            for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning;
-                 ++attempt) {
-                xdotool({ "windowactivate", "--sync", main }, true);
-                keys({ "Escape", "alt+f" });
-                QTest::qWait(300);
-                keys({ "x" });
-                program.waitForFinished(3000);
-            }
+            exitByMenu(program, main);
             QCOMPARE(program.state(), QProcess::NotRunning);
         }
         QVERIFY2(heights[1] >= heights[0] * 1.15 && heights[1] <= heights[0] * 1.35,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Drive.h"
+#include "StoredGeometry.h"
 
 #include "ladder/frmReport.h"
 #include "shell/AppSettings.h"
@@ -19,9 +20,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-namespace {
-const char* const Keys[] = { "MainLeft", "MainTop", "MainWidth", "MainHeight" };
+using namespace StoredGeometry;
 
+namespace {
 // A fixed-size window as the compositor is asked to keep it: one size, no other allowed.
 QString unlessFixed(QWidget* window)
 {
@@ -55,23 +56,6 @@ class tst_Wayland : public QObject
 
     QTemporaryDir m_dir;
     QPointer<frmMain> m_main;
-
-    void store(const QStringList& values)
-    {
-        QSettings s(AppSettings::filePath(), QSettings::IniFormat);
-        s.clear();
-        for (int i = 0; i < values.size(); ++i)
-            s.setValue(QStringLiteral("Settings/") + QLatin1String(Keys[i]), values.at(i));
-    }
-
-    QStringList stored() const
-    {
-        QSettings s(AppSettings::filePath(), QSettings::IniFormat);
-        QStringList values;
-        for (const char* key : Keys)
-            values << s.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
-        return values;
-    }
 
 private slots:
     void initTestCase()

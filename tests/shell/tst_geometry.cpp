@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Drive.h"
 #include "FakeBrowserView.h"
+#include "StoredGeometry.h"
 
 #include "shell/AppSettings.h"
 #include "shell/AppState.h"
@@ -15,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-const char* const Keys[] = { "MainLeft", "MainTop", "MainWidth", "MainHeight" };
+using namespace StoredGeometry;
 
+namespace {
 QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -59,15 +60,6 @@ class tst_Geometry : public QObject
     QTemporaryDir m_dir;
     QStringList m_log;
     QPointer<frmMain> m_main;
-
-    QStringList stored() const
-    {
-        QSettings s(AppSettings::filePath(), QSettings::IniFormat);
-        QStringList values;
-        for (const char* key : Keys)
-            values << s.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
-        return values;
-    }
 
     // One run of the program as far as the window goes: restore, show, let it settle, close.
     QRect run()
@@ -130,11 +122,7 @@ private slots:
         QFETCH(QStringList, initial);
         QFETCH(QStringList, expected);
         QFETCH(QRect, outer);
-        {
-            QSettings s(AppSettings::filePath(), QSettings::IniFormat);
-            for (int i = 0; i < initial.size(); ++i)
-                s.setValue(QStringLiteral("Settings/") + QLatin1String(Keys[i]), initial.at(i));
-        }
+        store(initial);
         for (int round = 1; round <= 3; ++round) {
             const QRect shown = run();
             QVERIFY2(shown == outer,

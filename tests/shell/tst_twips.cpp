@@ -128,29 +128,43 @@ private slots:
     void rescue_data()
     {
         QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("positionKnown");
         QTest::addColumn<QRect>("expected");
         // Two screens side by side; the primary is the left one.
-        QTest::newRow("on the primary") << QRect(100, 100, 400, 300) << QRect(100, 100, 400, 300);
-        QTest::newRow("on the second") << QRect(1500, 100, 400, 300) << QRect(1500, 100, 400, 300);
+        QTest::newRow("on the primary")
+            << QRect(100, 100, 400, 300) << true << QRect(100, 100, 400, 300);
+        QTest::newRow("on the second")
+            << QRect(1500, 100, 400, 300) << true << QRect(1500, 100, 400, 300);
         QTest::newRow("across both, onto the one showing more")
-            << QRect(1100, 100, 400, 300) << QRect(1280, 100, 400, 300);
-        QTest::newRow("far right") << QRect(5000, 100, 400, 300) << QRect(67, 67, 400, 300);
-        QTest::newRow("above") << QRect(100, -2000, 400, 300) << QRect(67, 67, 400, 300);
-        QTest::newRow("a sliver left") << QRect(-395, 100, 400, 300) << QRect(67, 67, 400, 300);
+            << QRect(1100, 100, 400, 300) << true << QRect(1280, 100, 400, 300);
+        QTest::newRow("far right") << QRect(5000, 100, 400, 300) << true << QRect(67, 67, 400, 300);
+        QTest::newRow("above") << QRect(100, -2000, 400, 300) << true << QRect(67, 67, 400, 300);
+        QTest::newRow("a sliver left")
+            << QRect(-395, 100, 400, 300) << true << QRect(67, 67, 400, 300);
         QTest::newRow("too big for the offset")
-            << QRect(9000, 0, 1280, 1000) << QRect(0, 0, 1280, 1000);
+            << QRect(9000, 0, 1280, 1000) << true << QRect(0, 0, 1280, 1000);
         QTest::newRow("wider than every screen")
-            << QRect(0, 0, 66667, 300) << QRect(0, 0, 1280, 300);
+            << QRect(0, 0, 66667, 300) << true << QRect(0, 0, 1280, 300);
         QTest::newRow("taller than every screen, off screen")
-            << QRect(5000, 5000, 400, 9999) << QRect(67, 0, 400, 1024);
+            << QRect(5000, 5000, 400, 9999) << true << QRect(67, 0, 400, 1024);
+        // Where the platform cannot tell where a window is, nothing is moved for a position.
+        QTest::newRow("position unknown, off screen, kept")
+            << QRect(5000, 5000, 400, 300) << false << QRect(5000, 5000, 400, 300);
+        QTest::newRow("position unknown, too wide, shrunk in place")
+            << QRect(67, 67, 66667, 300) << false << QRect(67, 67, 1280, 300);
+        QTest::newRow("position unknown, too tall, shrunk in place")
+            << QRect(200, 100, 600, 5000) << false << QRect(200, 100, 600, 1024);
     }
 
     void rescue()
     {
         QFETCH(QRect, rect);
+        QFETCH(bool, positionKnown);
         QFETCH(QRect, expected);
         const QRect primary(0, 0, 1280, 1024);
-        QCOMPARE(Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary), expected);
+        QCOMPARE(
+            Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary, positionKnown),
+            expected);
     }
 
     void rescueKeepsTheWholeWindowOnOneScreen_data()
@@ -191,28 +205,6 @@ private slots:
         QCOMPARE(rescued, expected);
         QVERIFY(std::any_of(screens.cbegin(), screens.cend(),
             [&rescued](const QRect& screen) { return screen.contains(rescued); }));
-    }
-
-    // Where the platform cannot tell where a window is, nothing is moved for a position.
-    void rescueWithoutPositionsOnlyFitsTheSize_data()
-    {
-        QTest::addColumn<QRect>("rect");
-        QTest::addColumn<QRect>("expected");
-        QTest::newRow("off screen, kept")
-            << QRect(5000, 5000, 400, 300) << QRect(5000, 5000, 400, 300);
-        QTest::newRow("too wide, shrunk in place")
-            << QRect(67, 67, 66667, 300) << QRect(67, 67, 1280, 300);
-        QTest::newRow("too tall, shrunk in place")
-            << QRect(200, 100, 600, 5000) << QRect(200, 100, 600, 1024);
-    }
-
-    void rescueWithoutPositionsOnlyFitsTheSize()
-    {
-        QFETCH(QRect, rect);
-        QFETCH(QRect, expected);
-        const QRect primary(0, 0, 1280, 1024);
-        QCOMPARE(
-            Twips::rescue(rect, { primary, QRect(1280, 0, 1280, 1024) }, primary, false), expected);
     }
 };
 

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include "Desktop.h"
+#include "Drive.h"
+#include "LeagueFixture.h"
+
+#include "shell/AppSettings.h"
+#include "shell/AppState.h"
+#include "shell/frmMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+// The real program on the private X server, against the demo league, signed in as a user would.
+namespace Desktop {
+
+inline const QString LoginTitle = QStringLiteral("^Zorvik Rungsmith v3.2 Login$");
+inline const QString MainTitle = QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik - 127.0.0.1$");
+
+// The settings file that both the test and the real program it starts read.
+inline QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/rungsmith/rungsmith.conf");
+}
+
+// Starts the real program; its errors go to the test's own unless the test reads them.
+inline bool startProgram(
+    QProcess& program, QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel)
+{
+    program.setProcessChannelMode(errors);
+    program.start(QStringLiteral(RUNGSMITH_BINARY), {});
+    return program.waitForStarted();
+}
+
+// Types alice's sign-in into the login dialog and presses OK, as a user would.
+inline void signInByKeyboard(const QString& login)
+{
+    xdotool({ "windowactivate", "--sync", login });
+    type(QStringLiteral("alice"));
+    keys({ "Tab" });
+    type(QStringLiteral("wonderland"));
+    keys({ "Tab" });
+    type(QStringLiteral("demo"));
+    keys({ "Return" });
+}
+
+// Signs the started program in through its login dialog; the id of the main window that
+// follows, empty when either window never shows.
+inline QString signIn()
+{
+    const QString login = windowNamed(LoginTitle);
+    if (login.isEmpty()) {
+        qWarning("the login dialog never showed");
+        return {};
+    }
+    signInByKeyboard(login);
+    return windowNamed(MainTitle);
+}
+
+// File, Exit by its access keys; a busy machine may open the menu after the second key.
+inline void exitByMenu(QProcess& program, const QString& main)
+{
+    for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+        xdotool({ "windowactivate", "--sync", main }, true);
+        keys({ "Escape", "alt+f" });
+        QTest::qWait(300);
+        keys({ "x" });
+        program.waitForFinished(3000);
+    }
+}
+} // namespace Desktop
+
+// What the desktop tests of the program share: the demo league, the settings file pointed at
+// it, and the main window a test shows in this process.
+class ProgramDesktopTest : public QObject
+{
+protected:
+    LeagueFixture m_league;
+    QPointer<frmMain> m_main;
+
+    // Before the first test.
+    bool startLeague()
+    {
+        if (!m_league.start() || !QDir().mkpath(QFileInfo(Desktop::settingsFile()).path()))
+            return false;
+        AppSettings::setFilePath(Desktop::settingsFile());
+        Desktop::writeSites(Desktop::settingsFile());
+        return true;
+    }
+
+    // Before each test: no request heard yet, and a group of settings an earlier test left.
+    void beginTest(const QString& settingsGroup = {})
+    {
+        m_league.league.clearRequests();
+        if (!settingsGroup.isEmpty())
+            QSettings(Desktop::settingsFile(), QSettings::IniFormat).remove(settingsGroup);
+    }
+
+    // After each test: the main window closed and the sign-in forgotten.
+    void closeMain()
+    {
+        closeEverything(m_main.data());
+        AppState::reset();
+    }
+};
