@@ -271,7 +271,9 @@ private slots:
         // The find bar is measured in its no-match colours.
         for (FindBar* bar : form->findChildren<FindBar*>())
             QCOMPARE(bar->count()->text(), QStringLiteral("No matches"));
-        form->resize(form->size().expandedTo(form->childrenRect().size()));
+        // A window laid out to its texts takes its own size as it shows.
+        if (form->testAttribute(Qt::WA_Resized))
+            form->resize(form->size().expandedTo(form->childrenRect().size()));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QStringList problems;
