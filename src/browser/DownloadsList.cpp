@@ -87,10 +87,12 @@ void DownloadsList::report(const BrowserView::Download& download)
         r.progress->setValue(
             int(std::clamp<qint64>(download.received * 100 / download.total, 0, 100)));
     } else {
-        // Size unknown: a busy bar while it runs.
+        // Size unknown: a busy bar while it runs, full once saved, and empty, without a share,
+        // when it ended otherwise.
         r.progress->setRange(0, r.running ? 0 : 100);
-        r.progress->setValue(r.running ? 0 : 100);
+        r.progress->setValue(download.state == State::Finished ? 100 : 0);
     }
+    r.progress->setTextVisible(download.total > 0 || download.state == State::Finished);
     switch (download.state) {
     case State::Running:
         r.state->setText(QStringLiteral("%1 KB received").arg(download.received / 1024));

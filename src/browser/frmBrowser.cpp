@@ -4,6 +4,7 @@
 
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
+#include "DownloadQuestions.h"
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
 #include "shell/AppIcon.h"
@@ -227,19 +228,8 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     // No download goes on unseen: closing the window either waits for them or ends them.
     const QList<quint32> running = m_downloads ? m_downloads->running() : QList<quint32>();
     if (!running.isEmpty()) {
-        QMessageBox ask(QMessageBox::Question, QStringLiteral("Downloads"),
-            running.size() == 1 ? QStringLiteral("A download is still running. Cancel it?")
-                                : QStringLiteral("%1 downloads are still running. Cancel them?")
-                                      .arg(running.size()),
-            QMessageBox::NoButton, this);
-        ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
-        QPushButton* cancelThem
-            = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
-        QPushButton* keep
-            = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
-        ask.setDefaultButton(keep);
-        ask.setEscapeButton(keep);
-        ask.setWindowModality(Qt::WindowModal);
+        QMessageBox ask(this);
+        const QPushButton* cancelThem = DownloadQuestions::cancelRunning(ask, running.size());
         ask.exec();
         if (ask.clickedButton() != cancelThem) {
             event->ignore();
@@ -363,17 +353,8 @@ QString frmBrowser::saveDownload(const QString& suggestedName, const QString& si
 {
     // Nothing is written without the user's yes; Enter saves, Esc does not.
     const QString name = DownloadTarget::safeName(suggestedName);
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Download"),
-        site.isEmpty()
-            ? QStringLiteral("Save \u201c%1\u201d in your download folder?").arg(name)
-            : QStringLiteral("%1 offers \u201c%2\u201d. Save it in your download folder?")
-                  .arg(site, name),
-        QMessageBox::Save | QMessageBox::Cancel, this);
-    ask.setObjectName(QStringLiteral("DownloadQuestion"));
-    ask.setTextFormat(Qt::PlainText);
-    ask.setDefaultButton(QMessageBox::Save);
-    ask.setEscapeButton(QMessageBox::Cancel);
-    ask.setWindowModality(Qt::WindowModal);
+    QMessageBox ask(this);
+    DownloadQuestions::save(ask, name, site);
     const QPointer<frmBrowser> self = this;
     if (ask.exec() != QMessageBox::Save || !self || !isVisible())
         return {};

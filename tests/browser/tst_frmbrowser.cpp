@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -381,6 +382,47 @@ private slots:
         }
         // A failed download leaves no partial file behind.
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A download of unknown size that failed showed a full bar reading 100%.
+    void endedDownloadOfUnknownSizeShowsNoFullBar_data()
+    {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("textShown");
+        using State = BrowserView::Download::State;
+        QTest::newRow("failed, size unknown")
+            << qint64(3072) << qint64(-1) << int(State::Failed) << 0 << false;
+        QTest::newRow("cancelled, size unknown")
+            << qint64(3072) << qint64(-1) << int(State::Cancelled) << 0 << false;
+        QTest::newRow("saved, size unknown")
+            << qint64(3072) << qint64(-1) << int(State::Finished) << 100 << true;
+        QTest::newRow("failed at a quarter")
+            << qint64(50) << qint64(200) << int(State::Failed) << 25 << true;
+    }
+    void endedDownloadOfUnknownSizeShowsNoFullBar()
+    {
+        QFETCH(qint64, received);
+        QFETCH(qint64, total);
+        QFETCH(int, state);
+        QFETCH(int, shown);
+        QFETCH(bool, textShown);
+        DownloadsList list(nullptr);
+        BrowserView::Download download;
+        download.id = 1;
+        download.path = QStringLiteral("/tmp/standings.pdf");
+        download.received = received;
+        list.report(download);
+        download.total = total;
+        download.state = BrowserView::Download::State(state);
+        list.report(download);
+        auto* bar = list.findChild<QProgressBar*>(QStringLiteral("barProgress"));
+        QVERIFY(bar);
+        QCOMPARE(bar->value(), shown);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->isTextVisible(), textShown);
     }
 
     void downloadTheUserRefusedOrCannotBeSaved()

@@ -3,7 +3,6 @@
 #include "FakeBrowserView.h"
 #include "FixedWindows.h"
 
-#include "browser/frmBrowser.h"
 #include "ladder/Sites.h"
 #include "signin/LoginReply.h"
 
@@ -16,16 +15,10 @@
 namespace {
 using Factory = FixedWindows::Factory;
 
-// The fixed windows and the browser window.
+// The fixed windows, the browser window and the windows it opens.
 const QList<QPair<const char*, Factory>>& windows()
 {
-    static const auto all = [] {
-        QList<QPair<const char*, Factory>> list = FixedWindows::all();
-        list.append({ "frmBrowser", [] {
-                         return new frmBrowser;
-                     } });
-        return list;
-    }();
+    static const auto all = FixedWindows::all() + FixedWindows::browser();
     return all;
 }
 

@@ -4,19 +4,25 @@
 
 #include "FakeBrowserView.h"
 
-#include "browser/frmBrowser.h"
 #include "ladder/Sites.h"
 #include "shell/Contrast.h"
+#include "web/AuthDialog.h"
+#include "web/FindBar.h"
+#include "web/ScriptDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 #include <functional>
 #include <memory>
 
@@ -68,16 +74,66 @@ QPalette paletteNamed(const QString& name)
 
 const char* const Palettes[] = { "light", "dark", "dark, black selected text" };
 
-// The fixed windows and the browser window.
+// The find bar over a page, saying the text typed is not there.
+QWidget* findBarWithNoMatch()
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QWebEngineView(holder);
+    view->setMinimumSize(300, 60);
+    layout->addWidget(view);
+    auto* bar = new FindBar(view, holder);
+    layout->addWidget(bar);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->setHtml(QStringLiteral("<p>Standings</p>"));
+    holder->show();
+    // The table's row checks that the bar reached its no-match state.
+    if (loaded.wait(20000)) {
+        bar->open();
+        bar->box()->setText(QStringLiteral("Nobody here"));
+        (void)QTest::qWaitFor(
+            [bar] { return bar->count()->text() == QLatin1String("No matches"); }, 20000);
+    }
+    return holder;
+}
+
+// The fixed windows, the browser window and the windows it opens, and the page's own dialogs.
 const QList<QPair<const char*, FixedWindows::Factory>>& windows()
 {
-    static const auto all = [] {
-        QList<QPair<const char*, FixedWindows::Factory>> list = FixedWindows::all();
-        list.append({ "frmBrowser", [] {
-                         return new frmBrowser;
-                     } });
-        return list;
-    }();
+    static const auto all = FixedWindows::all() + FixedWindows::browser()
+        + QList<QPair<const char*, FixedWindows::Factory>> {
+              { "AuthDialog",
+                  [] {
+                      return new AuthDialog(QStringLiteral("127.0.0.1:18080"),
+                          QStringLiteral("League members"), false, false, nullptr);
+                  } },
+              { "AuthDialog again",
+                  [] {
+                      return new AuthDialog(QStringLiteral("127.0.0.1:3128"),
+                          QStringLiteral("Office proxy"), true, true, nullptr);
+                  } },
+              { "ScriptDialog alert",
+                  [] {
+                      return new ScriptDialog(ScriptDialog::Kind::Alert,
+                          QStringLiteral("127.0.0.1:18080 says"),
+                          QStringLiteral("Your report was sent."), QString(), false, nullptr);
+                  } },
+              { "ScriptDialog confirm",
+                  [] {
+                      return new ScriptDialog(ScriptDialog::Kind::Confirm,
+                          QStringLiteral("127.0.0.1:18080 says"),
+                          QStringLiteral("Leave the ladder?"), QString(), true, nullptr);
+                  } },
+              { "ScriptDialog prompt",
+                  [] {
+                      return new ScriptDialog(ScriptDialog::Kind::Prompt,
+                          QStringLiteral("127.0.0.1:18080 says"),
+                          QStringLiteral("Your opponent's name:"), QStringLiteral("alice"), true,
+                          nullptr);
+                  } },
+              { "FindBar no matches", findBarWithNoMatch },
+          };
     return all;
 }
 
@@ -102,6 +158,21 @@ std::function<void()> takeText(QWidget* control)
         button->setText(QString());
         return [button, text] {
             button->setText(text);
+        };
+    }
+    // What is typed in a box, such as the find bar's text on its no-match colour; only the text
+    // changes, so the box keeps its state and shows no place holder or clear button instead.
+    if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->text().isEmpty()) {
+        const QString text = edit->text();
+        const QSignalBlocker quiet(edit);
+        // Nor its blinking cursor, which moves with the text.
+        edit->clearFocus();
+        edit->setClearButtonEnabled(false);
+        edit->setPlaceholderText(QString());
+        edit->setText(QString());
+        return [edit, text] {
+            const QSignalBlocker quiet(edit);
+            edit->setText(text);
         };
     }
     auto* box = qobject_cast<QComboBox*>(control);
@@ -197,15 +268,25 @@ private slots:
         // The tourney panel as a tourney shows it.
         for (TourneyPanel* panel : form->findChildren<TourneyPanel*>())
             panel->show();
-        form->resize(form->size().expandedTo(form->childrenRect().size()));
+        // The find bar is measured in its no-match colours.
+        for (FindBar* bar : form->findChildren<FindBar*>())
+            QCOMPARE(bar->count()->text(), QStringLiteral("No matches"));
+        // A window laid out to its texts takes its own size as it shows.
+        if (form->testAttribute(Qt::WA_Resized))
+            form->resize(form->size().expandedTo(form->childrenRect().size()));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QStringList problems;
         int texts = 0;
-        for (QWidget* control : form->findChildren<QWidget*>()) {
+        // Taking a box's text away takes its clear button with it.
+        QList<QPointer<QWidget>> controls;
+        for (QWidget* control : form->findChildren<QWidget*>())
+            controls << control;
+        for (const QPointer<QWidget>& control : std::as_const(controls)) {
             // A control the user cannot use needs no contrast; a combo box's editor is the box's.
-            if (!control->isVisibleTo(form.get()) || !control->isEnabled()
-                || qobject_cast<QLineEdit*>(control))
+            if (!control || !control->isVisibleTo(form.get()) || !control->isEnabled()
+                || (qobject_cast<QLineEdit*>(control)
+                    && qobject_cast<QComboBox*>(control->parentWidget())))
                 continue;
             const std::function<void()> restore = takeText(control);
             if (!restore)

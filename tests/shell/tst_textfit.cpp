@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "TextFit.h"
 
+#include "FakeBrowserView.h"
 #include "FixedWindows.h"
 #include "ladder/Sites.h"
 
@@ -13,9 +14,12 @@ class tst_TextFit : public QObject
 {
     Q_OBJECT
 
+    QStringList m_log;
+
 private slots:
     void initTestCase()
     {
+        FakeBrowserView::install(&m_log);
         // The login dialog shows the main site; the demo league's is a typical one.
         Sites sites = Sites::defaults();
         sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
@@ -33,6 +37,23 @@ private slots:
     {
         QFETCH(int, window);
         const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
+        const QStringList problems = TextFit::misfits(form.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The browser window and the windows it opens, once shown and laid out.
+    void browserTextsFit_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int i = 0; i < FixedWindows::browser().size(); ++i)
+            QTest::newRow(FixedWindows::browser().at(i).first) << i;
+    }
+    void browserTextsFit()
+    {
+        QFETCH(int, window);
+        const std::unique_ptr<QWidget> form(FixedWindows::browser().at(window).second());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QStringList problems = TextFit::misfits(form.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DownloadQuestions.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace DownloadQuestions {
+void save(QMessageBox& ask, const QString& name, const QString& site)
+{
+    ask.setObjectName(QStringLiteral("DownloadQuestion"));
+    ask.setIcon(QMessageBox::Question);
+    ask.setWindowTitle(QStringLiteral("Download"));
+    ask.setTextFormat(Qt::PlainText);
+    ask.setText(site.isEmpty()
+            ? QStringLiteral("Save \u201c%1\u201d in your download folder?").arg(name)
+            : QStringLiteral("%1 offers \u201c%2\u201d. Save it in your download folder?")
+                  .arg(site, name));
+    ask.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+    ask.setDefaultButton(QMessageBox::Save);
+    ask.setEscapeButton(QMessageBox::Cancel);
+    ask.setWindowModality(Qt::WindowModal);
+}
+
+QPushButton* cancelRunning(QMessageBox& ask, int running)
+{
+    ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
+    ask.setIcon(QMessageBox::Question);
+    ask.setWindowTitle(QStringLiteral("Downloads"));
+    ask.setText(running == 1
+            ? QStringLiteral("A download is still running. Cancel it?")
+            : QStringLiteral("%1 downloads are still running. Cancel them?").arg(running));
+    QPushButton* cancelThem
+        = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
+    QPushButton* keep = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
+    ask.setDefaultButton(keep);
+    ask.setEscapeButton(keep);
+    ask.setWindowModality(Qt::WindowModal);
+    return cancelThem;
+}
+} // namespace DownloadQuestions
