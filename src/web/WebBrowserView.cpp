@@ -16,7 +16,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <memory>
 
 namespace {
 // Long enough for the engine to hand over what it held back while a question was open.
@@ -128,13 +127,16 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
     m_askingForDownload = true;
     const QPointer<QWebEngineDownloadRequest> guard = download;
     // Whether events ran while the window decided, that is whether it asked the user.
-    const auto waited = std::make_shared<bool>(false);
-    QTimer::singleShot(0, m_view, [waited] { *waited = true; });
+    bool waited = false;
+    QTimer turn;
+    turn.setSingleShot(true);
+    QObject::connect(&turn, &QTimer::timeout, &turn, [&waited] { waited = true; });
+    turn.start(0);
     const QString path
         = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
     // The engine holds back what the page asked for while the question was open and hands it
     // over only now; those are refused too.
-    if (*waited)
+    if (waited)
         QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
     else
         m_askingForDownload = false;

@@ -181,6 +181,8 @@ private slots:
                     l << label->text();
                 return l;
             }();
+            // The dialog takes the focus as it is shown, which a slow build may see late.
+            (void)QTest::qWaitFor([user] { return QApplication::focusWidget() == user; }, 5000);
             seen << d->windowTitle() + " | " + labels.join(" | ")
                     + (QApplication::focusWidget() == user ? " | focus in name" : "");
             if (typed.isEmpty()) {

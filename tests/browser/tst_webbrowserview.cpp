@@ -257,7 +257,8 @@ private slots:
             QTest::qWait(300);
             w.view->Navigate(MakerHomeUrl());
             QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
-            QCOMPARE(w.view->LocationURL(), page);
+            // The address shown goes back to the page once the engine has ended the navigation.
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 20000);
         QCOMPARE(w.view->LocationName(), QStringLiteral("Held"));
