@@ -4,7 +4,6 @@
 
 #include "AuthDialog.h"
 #include "OwnWindowModal.h"
-#include "ScriptDialog.h"
 #include "browser/PageOrigin.h"
 
 #include <QAuthenticator>
@@ -46,18 +45,18 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         });
 }
 
-WebPage::Answer WebPage::ask(int kind, const QUrl& securityOrigin, const QString& msg,
+bool WebPage::ask(ScriptDialog::Kind kind, const QUrl& securityOrigin, const QString& msg,
     const QString& defaultValue, QString* result)
 {
     if (m_silenced)
-        return Answer::Rejected;
+        return false;
     QWidget* view = QWebEngineView::forPage(this);
     if (!view)
-        return Answer::Rejected;
+        return false;
     const QUrl origin = securityOrigin.isEmpty() ? url() : securityOrigin;
     QPointer<WebPage> self = this;
-    QPointer<ScriptDialog> dialog = new ScriptDialog(ScriptDialog::Kind(kind),
-        PageOrigin::dialogTitle(origin), msg, defaultValue, m_dialogsShown > 0, view->window());
+    QPointer<ScriptDialog> dialog = new ScriptDialog(kind, PageOrigin::dialogTitle(origin), msg,
+        defaultValue, m_dialogsShown > 0, view->window());
     ++m_dialogsShown;
     const int answer = execOverOwnWindow(dialog, view);
     if (self && dialog) {
@@ -66,12 +65,12 @@ WebPage::Answer WebPage::ask(int kind, const QUrl& securityOrigin, const QString
             *result = dialog->value();
     }
     delete dialog;
-    return answer == QDialog::Accepted ? Answer::Accepted : Answer::Rejected;
+    return answer == QDialog::Accepted;
 }
 
 void WebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
-    ask(int(ScriptDialog::Kind::Alert), securityOrigin, msg, QString(), nullptr);
+    ask(ScriptDialog::Kind::Alert, securityOrigin, msg, QString(), nullptr);
 }
 
 bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
@@ -79,9 +78,7 @@ bool WebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
     // A silenced page cannot hold the user on it.
     if (m_silenced && isLeaveQuestion(msg))
         return true;
-    const bool leave
-        = ask(int(ScriptDialog::Kind::Confirm), securityOrigin, msg, QString(), nullptr)
-        == Answer::Accepted;
+    const bool leave = ask(ScriptDialog::Kind::Confirm, securityOrigin, msg, QString(), nullptr);
     if (!leave && isLeaveQuestion(msg) && NavigationCancelled)
         NavigationCancelled();
     return leave;
@@ -98,8 +95,7 @@ bool WebPage::javaScriptPrompt(
     }
     QString value;
     const bool accepted
-        = ask(int(ScriptDialog::Kind::Prompt), securityOrigin, msg, defaultValue, &value)
-        == Answer::Accepted;
+        = ask(ScriptDialog::Kind::Prompt, securityOrigin, msg, defaultValue, &value);
     if (result)
         *result = accepted ? value : QString();
     return accepted;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include "ScriptDialog.h"
+
 #include <QHash>
 #include <QWebEnginePage>
 #include <functional>
@@ -25,12 +27,8 @@ protected:
         const QString& defaultValue, QString* result) override;
 
 private:
-    enum class Answer
-    {
-        Accepted,
-        Rejected
-    };
-    Answer ask(int kind, const QUrl& securityOrigin, const QString& msg,
+    // Shows the dialog over the page's window; true when the user accepted it.
+    bool ask(ScriptDialog::Kind kind, const QUrl& securityOrigin, const QString& msg,
         const QString& defaultValue, QString* result);
     void askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy);
 
