@@ -4,11 +4,11 @@
 // painted, a menu key to its request at the league, and the memory of the whole process tree with
 // the title page shown, against a bare QtWebEngine view and chromium --app.
 #include "DemoLeague.h"
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
+#include "base/BrowserView.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 #include "shell/Application.h"
-#include "shell/BrowserView.h"
-#include "shell/Forms.h"
 #include "shell/frmMain.h"
 #include "signin/frmLogin.h"
 

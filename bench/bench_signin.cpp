@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 // The sign-in's own costs beside curl fetching the same addresses from the demo league.
 #include "DemoLeague.h"
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
-#include "shell/Forms.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 #include "signin/LoginReply.h"
 #include "signin/Module2.h"
 #include "signin/frmLogin.h"

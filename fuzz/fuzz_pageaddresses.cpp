@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "browser/PageOrigin.h"
+#include "base/PageOrigin.h"
 
 #include <QUrl>
 
@@ -31,8 +31,7 @@ bool oneLine(const QString& text)
 // title of its own, whose title is its address, never shows its query.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString address
-        = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString address = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QUrl url(address);
     const QString site = PageOrigin::hostAndPort(url);
     for (const QChar c : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#'), QLatin1Char('@') })
@@ -45,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("dialog title", address, dialog);
 
     const QString query = url.query(QUrl::FullyDecoded);
-    for (const QString& title : { url.toString(), url.toString(QUrl::RemoveScheme),
-             url.toDisplayString(), address }) {
+    for (const QString& title :
+        { url.toString(), url.toString(QUrl::RemoveScheme), url.toDisplayString(), address }) {
         const QString shown = PageOrigin::windowTitle(title, url);
         if (!oneLine(shown) || shown.size() > 300)
             fail("window title not one bounded line", address, shown);

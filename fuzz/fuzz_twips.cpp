@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "shell/Twips.h"
+#include "base/Twips.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include "frmAbout.h"
 
 #include "QuietStart.h"
-#include "shell/Contrast.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/RungsmithIcon.h"
-#include "shell/Twips.h"
+#include "base/Contrast.h"
+#include "base/Forms.h"
+#include "base/MsgBox.h"
+#include "base/RungsmithIcon.h"
+#include "base/Twips.h"
 
 #include <QFileInfo>
 #include <QLabel>

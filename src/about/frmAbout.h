@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Registry.h"
-#include "shell/FormDialog.h"
+#include "base/FormDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "BrowserPages.h"
 
-#include "ladder/PageAddresses.h"
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
+#include "base/PageAddresses.h"
 
 QString BrowserPages::HomePage()
 {

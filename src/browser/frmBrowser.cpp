@@ -7,12 +7,12 @@
 #include "DownloadQuestions.h"
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
-#include "shell/AppIcon.h"
-#include "shell/AppSettings.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/PageZoom.h"
-#include "shell/Twips.h"
+#include "base/AppIcon.h"
+#include "base/AppSettings.h"
+#include "base/Forms.h"
+#include "base/MsgBox.h"
+#include "base/PageZoom.h"
+#include "base/Twips.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/BrowserView.h"
-#include "shell/Form.h"
+#include "base/BrowserView.h"
+#include "base/Form.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "LadderCommands.h"
 
-#include "PageAddresses.h"
+#include "base/AppState.h"
+#include "base/BrowserView.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
 #include "frmChallange.h"
 #include "frmDaily.h"
 #include "frmFind.h"
 #include "frmReport.h"
 #include "frmStandings.h"
-#include "shell/AppState.h"
-#include "shell/BrowserView.h"
-#include "shell/Forms.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "PromptDialog.h"
 
-#include "shell/BrowserView.h"
-#include "shell/CentredModal.h"
+#include "base/BrowserView.h"
+#include "base/CentredModal.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmReport.h"
 
-#include "PageAddresses.h"
-#include "shell/AppState.h"
+#include "base/AppState.h"
+#include "base/PageAddresses.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Application.h"
 
-#include "AppIcon.h"
-#include "AppSettings.h"
-#include "Forms.h"
+#include "base/AppIcon.h"
+#include "base/AppSettings.h"
+#include "base/Forms.h"
+#include "base/Sites.h"
 #include "frmMain.h"
-#include "ladder/Sites.h"
 #include "signin/CredentialFiles.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "MainPlacement.h"
 
-#include "AppSettings.h"
-#include "WindowPlatform.h"
+#include "base/AppSettings.h"
+#include "base/WindowPlatform.h"
 
 #include <QGuiApplication>
 #include <QScreen>

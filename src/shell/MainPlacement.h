@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "Twips.h"
+#include "base/Twips.h"
 
 #include <QObject>
 #include <QRect>

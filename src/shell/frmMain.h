@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "BrowserView.h"
-#include "Form.h"
 #include "MainPlacement.h"
-#include "MenuRow.h"
+#include "base/BrowserView.h"
+#include "base/Form.h"
+#include "base/MenuRow.h"
 
 #include <QMainWindow>
 #include <QMap>

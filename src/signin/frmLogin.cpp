@@ -5,13 +5,13 @@
 #include "LoginReply.h"
 #include "Module2.h"
 #include "RememberedLogin.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
+#include "base/LiveStatus.h"
+#include "base/MsgBox.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 #include "frmLoginHelp.h"
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
-#include "shell/LiveStatus.h"
-#include "shell/MsgBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmLoginHelp.h"
 
-#include "ladder/Sites.h"
+#include "base/Sites.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmLogoff.h"
 
-#include "shell/AppState.h"
+#include "base/AppState.h"
 
 #include <QPushButton>
 

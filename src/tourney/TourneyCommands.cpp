@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "TourneyCommands.h"
 
+#include "base/AppState.h"
+#include "base/BrowserView.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
 #include "frmTourney.h"
-#include "ladder/PageAddresses.h"
-#include "shell/AppState.h"
-#include "shell/BrowserView.h"
-#include "shell/Forms.h"
 
 #include <QLineEdit>
 

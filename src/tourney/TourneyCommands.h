@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/MenuRow.h"
+#include "base/MenuRow.h"
 
 #include <vector>
 

@@ -3,11 +3,11 @@
 #include "TourneyPanel.h"
 
 #include "TourneyType.h"
-#include "ladder/PageAddresses.h"
-#include "shell/AppState.h"
-#include "shell/BrowserView.h"
-#include "shell/Contrast.h"
-#include "shell/FormDialog.h"
+#include "base/AppState.h"
+#include "base/BrowserView.h"
+#include "base/Contrast.h"
+#include "base/FormDialog.h"
+#include "base/PageAddresses.h"
 
 #include <QLabel>
 #include <QPushButton>

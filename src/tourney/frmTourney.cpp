@@ -3,9 +3,9 @@
 #include "frmTourney.h"
 
 #include "TourneyPanel.h"
-#include "shell/AppState.h"
-#include "shell/CentredModal.h"
-#include "shell/Contrast.h"
+#include "base/AppState.h"
+#include "base/CentredModal.h"
+#include "base/Contrast.h"
 
 #include <QComboBox>
 #include <QGroupBox>

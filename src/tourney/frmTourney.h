@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/FormDialog.h"
+#include "base/FormDialog.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/BrowserView.h"
+#include "base/BrowserView.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebBrowserView.h"
 
-#include "browser/PageOrigin.h"
+#include "base/PageOrigin.h"
 #include "web/PageFrame.h"
 #include "web/WebPage.h"
 

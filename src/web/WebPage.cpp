@@ -4,7 +4,7 @@
 
 #include "AuthDialog.h"
 #include "OwnWindowModal.h"
-#include "browser/PageOrigin.h"
+#include "base/PageOrigin.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>

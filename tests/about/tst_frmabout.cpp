@@ -3,8 +3,8 @@
 #include "Drive.h"
 
 #include "about/frmAbout.h"
-#include "shell/AppSettings.h"
-#include "shell/MsgBox.h"
+#include "base/AppSettings.h"
+#include "base/MsgBox.h"
 #include "shell/frmMain.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 #include "LeagueFixture.h"
 #include "Roster.h"
 
+#include "base/AppSettings.h"
+#include "base/BrowserView.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
+#include "base/PageZoom.h"
 #include "browser/frmBrowser.h"
-#include "ladder/PageAddresses.h"
-#include "shell/AppSettings.h"
-#include "shell/BrowserView.h"
-#include "shell/Forms.h"
-#include "shell/PageZoom.h"
 
 #include <QLabel>
 #include <QLineEdit>

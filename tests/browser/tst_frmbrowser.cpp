@@ -4,12 +4,12 @@
 #include "Drive.h"
 #include "FakeBrowserView.h"
 
+#include "base/AppSettings.h"
+#include "base/MsgBox.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 #include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
-#include "shell/AppSettings.h"
-#include "shell/MsgBox.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -31,16 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
-
-namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-} // namespace
 
 // The browser window's handlers, driven through a stand-in view.
 class tst_frmBrowser : public QObject

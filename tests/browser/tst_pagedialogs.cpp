@@ -4,8 +4,8 @@
 #include "LeagueFixture.h"
 #include "RawHttpServer.h"
 
-#include "ladder/PageAddresses.h"
-#include "shell/BrowserView.h"
+#include "base/BrowserView.h"
+#include "base/PageAddresses.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,12 +5,12 @@
 #include "LeagueFixture.h"
 #include "RawHttpServer.h"
 
+#include "base/BrowserView.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
 #include "browser/DownloadTarget.h"
 #include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
-#include "ladder/PageAddresses.h"
-#include "shell/BrowserView.h"
-#include "shell/Forms.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "ladder/Sites.h"
+#include "base/Sites.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>

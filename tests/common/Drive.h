@@ -2,11 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/Forms.h"
+#include "base/Forms.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <functional>
+
+// The entries of a drop-down list, first to last.
+inline QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
 
 // Acts on a modal window of the program once it is up, from inside its modal wait.
 template <class T> void whenShown(std::function<void(T*)> act)

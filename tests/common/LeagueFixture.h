@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DemoLeague.h"
-#include "ladder/Sites.h"
+#include "base/Sites.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "Drive.h"
 #include "LeagueFixture.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
 #include "shell/frmMain.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "FakeBrowserView.h"
 #include "TestSites.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/MsgBox.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/MsgBox.h"
 #include "shell/frmMain.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
-#include "ladder/Sites.h"
+#include "base/Sites.h"
 
 // Sites no request ever reaches, for tests whose view or fetch is a stand-in.
 inline const Sites TestSites { QStringLiteral("http://main.test"),

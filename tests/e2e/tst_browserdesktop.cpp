@@ -6,10 +6,10 @@
 #include "RawHttpServer.h"
 
 #include "about/frmAbout.h"
+#include "base/AppSettings.h"
+#include "base/MsgBox.h"
+#include "base/PageAddresses.h"
 #include "browser/frmBrowser.h"
-#include "ladder/PageAddresses.h"
-#include "shell/AppSettings.h"
-#include "shell/MsgBox.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -30,14 +30,6 @@
 using namespace Desktop;
 
 namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 // Every title the browser window shows, as it is set.
 class TitleLog : public QObject
 {

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "ProgramDesktop.h"
 
-#include "ladder/PageAddresses.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
 #include "ladder/frmFind.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
 #include "shell/frmMain.h"
 #include "signin/CredentialFiles.h"
 #include "signin/frmLogin.h"

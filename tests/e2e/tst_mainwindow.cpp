@@ -3,9 +3,9 @@
 #include "Drive.h"
 #include "LeagueFixture.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
 #include "shell/frmMain.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "ProgramDesktop.h"
 #include "Roster.h"
 
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
+#include "base/PageAddresses.h"
 #include "browser/frmBrowser.h"
-#include "ladder/PageAddresses.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
 #include "shell/frmMain.h"
 #include "tourney/TourneyPanel.h"
 

@@ -3,10 +3,10 @@
 #include "Drive.h"
 #include "StoredGeometry.h"
 
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
 #include "ladder/frmReport.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
 #include "shell/frmMain.h"
 #include "signin/frmLogin.h"
 

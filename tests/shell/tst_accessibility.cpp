@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "FakeBrowserView.h"
 #include "FixedWindows.h"
+#include "WindowTables.h"
 
-#include "ladder/Sites.h"
 #include "signin/LoginReply.h"
 
 #include <QAccessible>
@@ -93,24 +92,19 @@ class tst_Accessibility : public QObject
     QStringList m_log;
 
 private slots:
-    void initTestCase()
-    {
-        FakeBrowserView::install(&m_log);
-        Sites sites = Sites::defaults();
-        sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
-        Sites::setCurrent(sites);
-    }
+    void initTestCase() { WindowTables::setUp(&m_log); }
 
     void everyControlIsNamed_data()
     {
-        QTest::addColumn<int>("window");
-        for (int i = 0; i < windows().size(); ++i)
-            QTest::newRow(windows().at(i).first) << i;
+        QTest::addColumn<WindowTables::Factory>("factory");
+        QTest::addColumn<bool>("shown");
+        WindowTables::addRows(windows(), false);
     }
     void everyControlIsNamed()
     {
-        QFETCH(int, window);
-        const std::unique_ptr<QWidget> form(windows().at(window).second());
+        QFETCH(WindowTables::Factory, factory);
+        QFETCH(bool, shown);
+        const std::unique_ptr<QWidget> form = WindowTables::make(factory, shown);
         QStringList nameless;
         walk(form.get(), QAccessible::queryAccessibleInterface(form.get()), &nameless);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));

@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "FixedWindows.h"
 
-#include "FakeBrowserView.h"
+#include "WindowTables.h"
 
-#include "ladder/Sites.h"
-#include "shell/Contrast.h"
+#include "base/Contrast.h"
 #include "web/AuthDialog.h"
 #include "web/FindBar.h"
 #include "web/ScriptDialog.h"
@@ -219,11 +218,8 @@ class tst_Contrast : public QObject
 private slots:
     void initTestCase()
     {
-        FakeBrowserView::install(&m_log);
+        WindowTables::setUp(&m_log);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        Sites sites = Sites::defaults();
-        sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
-        Sites::setCurrent(sites);
     }
 
     void cleanup() { QApplication::setPalette(QApplication::style()->standardPalette()); }
@@ -322,6 +318,7 @@ private slots:
         const QColor caption = panel->Label1->palette().color(QPalette::WindowText);
         const QColor tourneyBack = tourney.palette().color(QPalette::Window);
         const QColor aboutBack = about.palette().color(QPalette::Window);
+        // The design's own system colours where the desktop is light.
         if (palette == QLatin1String("light")) {
             QCOMPARE(panelBack, p.color(QPalette::WindowText));
             QCOMPARE(caption, p.color(QPalette::HighlightedText));
@@ -332,6 +329,19 @@ private slots:
             QCOMPARE(tourneyBack, p.color(QPalette::ButtonText));
             QCOMPARE(aboutBack, p.color(QPalette::ButtonText));
         }
+        // Drawn in the desktop's own colours: every surface and text is one its palette offers,
+        // or white where none of them reads.
+        const auto offered = [&p](const QColor& colour) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                if (p.color(QPalette::ColorRole(role)) == colour)
+                    return true;
+            }
+            return colour == QColor(Qt::white);
+        };
+        for (const QColor& colour : { panelBack, caption, tourneyBack, aboutBack,
+                 panel->Line1->palette().color(QPalette::Window),
+                 panel->Line2->palette().color(QPalette::Window) })
+            QVERIFY2(offered(colour), qPrintable(colour.name()));
         QVERIFY(Contrast::luminance(panelBack) < Contrast::luminance(caption));
         QVERIFY(Contrast::ratio(panelBack, caption) >= Contrast::Readable);
         QVERIFY(Contrast::luminance(panelBack) <= Contrast::luminance(p.color(QPalette::Window)));

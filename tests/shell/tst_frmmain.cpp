@@ -3,12 +3,12 @@
 #include "Drive.h"
 #include "FakeBrowserView.h"
 
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
+#include "base/MsgBox.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 #include "shell/frmMain.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "FakeBrowserView.h"
 #include "StoredGeometry.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Forms.h"
+#include "base/AppSettings.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
 #include "shell/frmMain.h"
 
 #include <QPointer>

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Drive.h"
-#include "FakeBrowserView.h"
 #include "FixedWindows.h"
 #include "TextFit.h"
+#include "WindowTables.h"
 
-#include "ladder/Sites.h"
+#include "base/AppSettings.h"
+#include "base/Forms.h"
 #include "ladder/frmReport.h"
-#include "shell/AppSettings.h"
-#include "shell/Forms.h"
 #include "shell/frmMain.h"
 #include "signin/frmLogin.h"
 #include "tourney/TourneyPanel.h"
@@ -63,11 +62,8 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(qApp->devicePixelRatio(), m_factor);
-        FakeBrowserView::install(&m_log);
+        WindowTables::setUp(&m_log);
         AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
-        Sites sites = Sites::defaults();
-        sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
-        Sites::setCurrent(sites);
     }
 
     void dialogsKeepTwipSize_data()
@@ -104,15 +100,15 @@ private slots:
 
     void everyTextFits_data()
     {
-        QTest::addColumn<int>("window");
-        for (int i = 0; i < FixedWindows::all().size(); ++i)
-            QTest::newRow(FixedWindows::all().at(i).first) << i;
+        QTest::addColumn<WindowTables::Factory>("factory");
+        QTest::addColumn<bool>("shown");
+        WindowTables::addRows(FixedWindows::all(), true);
     }
     void everyTextFits()
     {
-        QFETCH(int, window);
-        const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
-        form->show();
+        QFETCH(WindowTables::Factory, factory);
+        QFETCH(bool, shown);
+        const std::unique_ptr<QWidget> form = WindowTables::make(factory, shown);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QStringList problems = TextFit::misfits(form.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));

@@ -2,9 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "TextFit.h"
 
-#include "FakeBrowserView.h"
 #include "FixedWindows.h"
-#include "ladder/Sites.h"
+#include "WindowTables.h"
 
 #include <QTest>
 #include <memory>
@@ -17,43 +16,22 @@ class tst_TextFit : public QObject
     QStringList m_log;
 
 private slots:
-    void initTestCase()
-    {
-        FakeBrowserView::install(&m_log);
-        // The login dialog shows the main site; the demo league's is a typical one.
-        Sites sites = Sites::defaults();
-        sites.MainSite = QStringLiteral("http://127.0.0.1:18080");
-        Sites::setCurrent(sites);
-    }
+    void initTestCase() { WindowTables::setUp(&m_log); }
 
+    // The fixed windows as built; the browser window and the windows it opens once shown and
+    // laid out.
     void everyTextFits_data()
     {
-        QTest::addColumn<int>("window");
-        for (int i = 0; i < FixedWindows::all().size(); ++i)
-            QTest::newRow(FixedWindows::all().at(i).first) << i;
+        QTest::addColumn<WindowTables::Factory>("factory");
+        QTest::addColumn<bool>("shown");
+        WindowTables::addRows(FixedWindows::all(), false);
+        WindowTables::addRows(FixedWindows::browser(), true);
     }
-
     void everyTextFits()
     {
-        QFETCH(int, window);
-        const std::unique_ptr<QWidget> form(FixedWindows::all().at(window).second());
-        const QStringList problems = TextFit::misfits(form.get());
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-    }
-
-    // The browser window and the windows it opens, once shown and laid out.
-    void browserTextsFit_data()
-    {
-        QTest::addColumn<int>("window");
-        for (int i = 0; i < FixedWindows::browser().size(); ++i)
-            QTest::newRow(FixedWindows::browser().at(i).first) << i;
-    }
-    void browserTextsFit()
-    {
-        QFETCH(int, window);
-        const std::unique_ptr<QWidget> form(FixedWindows::browser().at(window).second());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QFETCH(WindowTables::Factory, factory);
+        QFETCH(bool, shown);
+        const std::unique_ptr<QWidget> form = WindowTables::make(factory, shown);
         const QStringList problems = TextFit::misfits(form.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "ladder/Sites.h"
-#include "shell/FormDialog.h"
+#include "base/FormDialog.h"
+#include "base/Sites.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLoginHelp.h"
 #include "signin/frmLogoff.h"

@@ -4,7 +4,7 @@
 #include "RawHttpServer.h"
 
 #include "SignInScript.h"
-#include "ladder/PageAddresses.h"
+#include "base/PageAddresses.h"
 #include "signin/LoginReply.h"
 #include "signin/Module2.h"
 

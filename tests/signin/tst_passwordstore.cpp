@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "shell/Forms.h"
+#include "base/Forms.h"
 #include "signin/CredentialFiles.h"
 #include "signin/PasswordStore.h"
 #include "signin/frmLogin.h"

@@ -3,8 +3,8 @@
 #include "Drive.h"
 #include "FakeBrowserView.h"
 
-#include "shell/AppState.h"
-#include "shell/Forms.h"
+#include "base/AppState.h"
+#include "base/Forms.h"
 #include "shell/frmMain.h"
 #include "signin/CredentialFiles.h"
 #include "signin/PasswordStore.h"

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "TestSites.h"
 
-#include "ladder/PageAddresses.h"
-#include "ladder/Sites.h"
+#include "base/PageAddresses.h"
+#include "base/Sites.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

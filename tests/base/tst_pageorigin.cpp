@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "browser/PageOrigin.h"
+#include "base/PageOrigin.h"
 
 #include <QTest>
 #include <QUrl>

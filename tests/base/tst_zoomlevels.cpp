@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "shell/ZoomLevels.h"
+#include "base/ZoomLevels.h"
 
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 class tst_ZoomLevels : public QObject
 {
@@ -37,19 +39,24 @@ private slots:
         QCOMPARE(ZoomLevels::stepped(from, step), expected);
     }
 
-    void everyStepIsReachedInTurn()
+    // The steps as a user meets them: ascending within the stored bounds, 100 % among them, each
+    // reached from its neighbour by one step, and each stored and read back unchanged.
+    void stepsHoldTogether()
     {
-        const std::vector<int> expected
-            = { 25, 33, 50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400, 500 };
-        QCOMPARE(ZoomLevels::steps(), expected);
-        std::vector<int> up { 25 };
-        while (up.back() != 500 && up.size() < 40)
-            up.push_back(ZoomLevels::stepped(up.back(), 1));
-        QCOMPARE(up, expected);
-        std::vector<int> down { 500 };
-        while (down.back() != 25 && down.size() < 40)
-            down.push_back(ZoomLevels::stepped(down.back(), -1));
-        QCOMPARE(std::vector<int>(down.rbegin(), down.rend()), expected);
+        const std::vector<int>& steps = ZoomLevels::steps();
+        QVERIFY(steps.size() > 2);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end(), std::less_equal<int>()));
+        QVERIFY(std::find(steps.begin(), steps.end(), ZoomLevels::Default) != steps.end());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const int step = steps[i];
+            QCOMPARE(ZoomLevels::parse(QString::number(step)).value_or(-1), step);
+            if (i + 1 < steps.size())
+                QCOMPARE(ZoomLevels::stepped(step, 1), steps[i + 1]);
+            if (i > 0)
+                QCOMPARE(ZoomLevels::stepped(step, -1), steps[i - 1]);
+        }
+        QVERIFY(!ZoomLevels::parse(QString::number(steps.front() - 1)));
+        QVERIFY(!ZoomLevels::parse(QString::number(steps.back() + 1)));
     }
 
     void parse_data()

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Sites.h"
 
-#include "shell/AppSettings.h"
+#include "base/AppSettings.h"
 
 #include <QSettings>
 #include <QUrl>
