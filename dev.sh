@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${RUNGSMITH_BUILD:-$here/build}
 
-usage() { echo "usage: $0 run|test|bench|build|package|screenshots|fuzz [SECONDS]|test-asan" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|bench|build|tidy|package|screenshots|fuzz [SECONDS]|test-asan" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 build_all() {
@@ -19,6 +19,8 @@ case "$1" in
   run) "$here/scripts/run-demo.sh" --check-display && build_all && exec "$here/scripts/run-demo.sh" "$build" ;;
   test) build_all; cd "$build"; exec ctest --output-on-failure -j"$(nproc)" ;;
   bench) build_all; exec "$here/scripts/bench.sh" "$build" ;;
+  # clang-tidy over src/ and tools/ with .clang-tidy's checks; a finding fails.
+  tidy) build_all; exec cmake --build "$build" --target tidy ;;
   screenshots) build_all; exec "$here/tests/run-isolated.sh" --xvfb "$here/scripts/screenshots.sh" "$build" "$here/docs" ;;
   # The .deb in the build folder, then checked unpacked and started under a private X server.
   package) build_all; (cd "$build" && cpack) && exec "$here/tests/run-isolated.sh" --xvfb "$here/scripts/check-package.sh" "$build" ;;
