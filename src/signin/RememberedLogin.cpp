@@ -29,7 +29,7 @@ void storePassword(const QString& pass)
 
 QString loadPassword()
 {
-    const QString inFile = readValue(path(LoadPass));
+    QString inFile = readValue(path(LoadPass));
     if (inFile.isEmpty()) {
         if (readValue(path(PasswordInStore)) == QLatin1String("false"))
             return {};
