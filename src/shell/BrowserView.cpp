@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "BrowserView.h"
 
+#include "signin/NetworkProxy.h"
+#include "signin/SystemTrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -85,6 +88,8 @@ void tuneEngine(bool software)
     QByteArray flags = "--js-flags=--max-semi-space-size=1";
     if (software)
         flags += " --disable-gpu";
+    // The pages take the proxy the sign-in takes.
+    flags += ' ' + NetworkProxy::engineSwitches(NetworkProxy::current());
     const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? flags : flags + ' ' + own);
 }
@@ -100,6 +105,35 @@ void shareGlContexts()
     context->create();
     qt_gl_set_global_share_context(context);
     tuneEngine(softwareDisplay(context));
+}
+
+// The engine names a proxy by its host alone.
+QString proxyNamed(const QString& host)
+{
+    const NetworkProxy::Rules& rules = NetworkProxy::current();
+    for (const QNetworkProxy& proxy : { rules.http, rules.https }) {
+        if (proxy.type() != QNetworkProxy::NoProxy && proxy.hostName() == host)
+            return NetworkProxy::nameOf(proxy);
+    }
+    return {};
+}
+
+void shareProxyLogins(BrowserView& view)
+{
+    view.ProxyLoginKnown = [](const QString& host, QString* user, QString* password) {
+        const QString proxy = proxyNamed(host);
+        const NetworkProxy::Login login = NetworkProxy::login(proxy);
+        if (proxy.isEmpty() || login.user.isEmpty())
+            return false;
+        *user = login.user;
+        *password = login.password;
+        return true;
+    };
+    view.ProxyLoginGiven = [](const QString& host, const QString& user, const QString& password) {
+        const QString proxy = proxyNamed(host);
+        if (!proxy.isEmpty())
+            NetworkProxy::remember(proxy, NetworkProxy::Login { user, password });
+    };
 }
 
 // The web engine is a large library; it is loaded with the first view, never at start-up.
@@ -133,9 +167,14 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
     if (factory())
         return factory()(parent);
     shareGlContexts();
+    // Certificates of pages are checked against the store the sign-in uses.
+    SystemTrust::apply();
     QString why;
-    if (Create make = loadWebModule(&why))
-        return std::unique_ptr<BrowserView>(make(parent));
+    if (Create make = loadWebModule(&why)) {
+        std::unique_ptr<BrowserView> view(make(parent));
+        shareProxyLogins(*view);
+        return view;
+    }
     return std::make_unique<MissingView>(parent, why);
 }
 

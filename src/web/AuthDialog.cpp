@@ -20,7 +20,8 @@ AuthDialog::AuthDialog(
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AuthDialog"));
-    setWindowTitle(QStringLiteral("Sign in to %1").arg(site));
+    setWindowTitle(proxy ? QStringLiteral("Sign in to the proxy %1").arg(site)
+                         : QStringLiteral("Sign in to %1").arg(site));
     auto* layout = new QVBoxLayout(this);
     QString text = proxy ? QStringLiteral("The proxy %1 asks for a name and password.").arg(site)
                          : QStringLiteral("%1 asks for a name and password.").arg(site);
