@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QNetworkProxyFactory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -88,8 +89,6 @@ void tuneEngine(bool software)
     QByteArray flags = "--js-flags=--max-semi-space-size=1";
     if (software)
         flags += " --disable-gpu";
-    // The pages take the proxy the sign-in takes.
-    flags += ' ' + NetworkProxy::engineSwitches(NetworkProxy::current());
     const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? flags : flags + ' ' + own);
 }
@@ -105,6 +104,21 @@ void shareGlContexts()
     context->create();
     qt_gl_set_global_share_context(context);
     tuneEngine(softwareDisplay(context));
+}
+
+// The pages take the proxy and the trust the sign-in takes; set once, before the engine starts.
+void shareNetwork()
+{
+    static const bool shared = [] {
+        const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        const QByteArray proxy = NetworkProxy::engineSwitches(NetworkProxy::current());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? proxy : proxy + ' ' + own);
+        // The engine reads proxy switches only while it follows the system's settings.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        SystemTrust::apply();
+        return true;
+    }();
+    Q_UNUSED(shared)
 }
 
 // The engine names a proxy by its host alone.
@@ -167,8 +181,7 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
     if (factory())
         return factory()(parent);
     shareGlContexts();
-    // Certificates of pages are checked against the store the sign-in uses.
-    SystemTrust::apply();
+    shareNetwork();
     QString why;
     if (Create make = loadWebModule(&why)) {
         std::unique_ptr<BrowserView> view(make(parent));
@@ -186,6 +199,7 @@ void BrowserView::loadModuleAhead(QObject* context, std::function<void()> ready)
     }
     // The module checks for the shared context as it loads.
     shareGlContexts();
+    shareNetwork();
     QThread* loader = QThread::create([] {
         QString why;
         loadWebModule(&why);

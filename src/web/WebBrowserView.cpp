@@ -145,10 +145,16 @@ WebBrowserView::WebBrowserView(QWidget* parent)
         m_loading = true;
         m_requested = false;
     });
-    QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this] {
+    QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
         m_loading = false;
         m_requested = false;
         noticeCommit();
+        // A failure is told once its reason is known, so the window's title can name it.
+        if (!ok && !m_failureNoted) {
+            m_endPending = true;
+            return;
+        }
+        m_failureNoted = false;
         if (DownloadComplete)
             DownloadComplete();
     });
@@ -159,6 +165,10 @@ WebBrowserView::WebBrowserView(QWidget* parent)
 
 void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
 {
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_endPending = false;
+        m_failureNoted = false;
+    }
     if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus
         || loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         m_failedSite.clear();
@@ -167,16 +177,25 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
         m_view->show();
         return;
     }
-    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus
-        || loading.errorCode() == Aborted)
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
-    m_failedSite = PageOrigin::hostAndPort(loading.url());
-    m_failedReason = reasonOf(loading);
-    m_failure->setText(QStringLiteral("The page at %1 cannot be shown: %2.")
-                           .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,
-                               m_failedReason));
-    m_view->hide();
-    m_failure->show();
+    if (loading.errorCode() != Aborted) {
+        m_failedSite = PageOrigin::hostAndPort(loading.url());
+        m_failedReason = reasonOf(loading);
+        m_failure->setText(QStringLiteral("The page at %1 cannot be shown: %2.")
+                               .arg(m_failedSite.isEmpty() ? QStringLiteral("this address")
+                                                           : m_failedSite,
+                                   m_failedReason));
+        m_view->hide();
+        m_failure->show();
+    }
+    if (!m_endPending) {
+        m_failureNoted = true;
+        return;
+    }
+    m_endPending = false;
+    if (DownloadComplete)
+        DownloadComplete();
 }
 
 void WebBrowserView::noticeCommit()

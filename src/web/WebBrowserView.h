@@ -56,6 +56,9 @@ private:
     QPointer<QLabel> m_failure;
     QString m_failedSite;
     QString m_failedReason;
+    // A failed load ends once both the engine's end and its reason have come, in either order.
+    bool m_endPending = false;
+    bool m_failureNoted = false;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;

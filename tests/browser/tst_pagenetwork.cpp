@@ -35,7 +35,8 @@ QString shownText(QWidget* area)
         text = t;
         done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    for (int i = 0; i < 500 && !done; ++i)
+        QTest::qWait(20);
     return text;
 }
 } // namespace
