@@ -55,6 +55,8 @@ QString reasonOf(const QWebEngineLoadingInfo& loading)
     case -127: // proxy authentication requested
     case -115: // proxy authentication unsupported
         return QStringLiteral("the proxy wants a name and password");
+    case -312: // unsafe port
+        return QStringLiteral("pages are never fetched from that port");
     case -111: // tunnel connection failed
     case -130: // proxy connection failed
         return QStringLiteral("the proxy did not reach it");

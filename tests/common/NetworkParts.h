@@ -88,7 +88,8 @@ struct Proxy
     QProcess process;
     quint16 port = 0;
 
-    bool start(const QString& user = {}, const QString& password = {})
+    // logging: each request it passes on is noted in its log.
+    bool start(const QString& user = {}, const QString& password = {}, bool logging = false)
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
             port = freePort();
@@ -96,11 +97,16 @@ struct Proxy
             if (!conf.open(QIODevice::WriteOnly))
                 return false;
             conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                                      "LogLevel Critical\nAllow 127.0.0.1\n")
+                                      "LogLevel %2\nAllow 127.0.0.1\n")
                            .arg(port)
+                           .arg(logging ? QStringLiteral("Connect") : QStringLiteral("Critical"))
                            .toUtf8());
             if (!user.isEmpty())
                 conf.write(QStringLiteral("BasicAuth %1 %2\n").arg(user, password).toUtf8());
+            if (logging)
+                conf.write(QStringLiteral("LogFile \"%1\"\n")
+                               .arg(dir.filePath(QStringLiteral("tinyproxy.log")))
+                               .toUtf8());
             conf.close();
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.start(QStringLiteral("tinyproxy"), { "-d", "-c", conf.fileName() });
@@ -120,6 +126,11 @@ struct Proxy
         return false;
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    QByteArray log() const
+    {
+        QFile file(dir.filePath(QStringLiteral("tinyproxy.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     ~Proxy()
     {
         if (process.state() != QProcess::NotRunning) {
