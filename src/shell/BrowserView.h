@@ -80,8 +80,7 @@ public:
 
     // The name and password a proxy host was given in this run, shared with the sign-in, and
     // where a new answer is kept for the rest of the run.
-    std::function<bool(const QString& proxyHost, QString* user, QString* password)>
-        ProxyLoginKnown;
+    std::function<bool(const QString& proxyHost, QString* user, QString* password)> ProxyLoginKnown;
     std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
         ProxyLoginGiven;
 

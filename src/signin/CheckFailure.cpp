@@ -40,8 +40,8 @@ QString fitted(const Failure& failure, const std::function<int(const QString&)>&
     // The detail of a host comes from the network: cut in its middle, never past the line.
     Failure shown = failure;
     for (qsizetype kept = failure.detail.size() - 1; kept > 0; --kept) {
-        shown.detail = failure.detail.left(kept - kept / 2) + QChar(0x2026)
-            + failure.detail.right(kept / 2);
+        shown.detail
+            = failure.detail.left(kept - kept / 2) + QChar(0x2026) + failure.detail.right(kept / 2);
         if (width(text(shown)) <= room)
             break;
     }

@@ -7,11 +7,11 @@
 #include "SystemTrust.h"
 #include "browser/PageOrigin.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QAuthenticator>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
@@ -94,8 +94,8 @@ bool Module2::FetchStream(
             const NetworkProxy::Login known = NetworkProxy::login(name);
             NetworkProxy::Login given;
             if (!NetworkProxy::asker() || ++proxyAsks > MaxProxyAsks
-                || !NetworkProxy::asker()(name, authenticator->realm(),
-                    proxyAsks > 1 || !known.user.isEmpty(), &given))
+                || !NetworkProxy::asker()(
+                    name, authenticator->realm(), proxyAsks > 1 || !known.user.isEmpty(), &given))
                 return;
             NetworkProxy::remember(name, given);
             authenticator->setUser(given.user);
@@ -129,7 +129,8 @@ bool Module2::FetchStream(
             loop.quit();
     };
     bool certificate = false;
-    QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&certificate] { certificate = true; });
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, &loop, [&certificate] { certificate = true; });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, readChunks);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (owner)
@@ -143,8 +144,7 @@ bool Module2::FetchStream(
     if (reply) {
         readChunks();
         if (outcome) {
-            outcome->status
-                = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             outcome->answeredFrom = reply->url();
             // A body the sink stopped is no failure of the network.
             if (wanted)

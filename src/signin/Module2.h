@@ -38,8 +38,8 @@ struct Outcome
 // Streams one address's body into sink, waiting in a local event loop so the windows stay
 // responsive. The wait also ends when owner is destroyed; the caller must then not touch owner
 // again. False when owner went away.
-bool FetchStream(const QString& address, const QObject* owner, const Sink& sink,
-    Outcome* outcome = nullptr);
+bool FetchStream(
+    const QString& address, const QObject* owner, const Sink& sink, Outcome* outcome = nullptr);
 // At most this many redirects are followed.
 constexpr int MaxRedirects = 10;
 

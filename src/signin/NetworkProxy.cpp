@@ -78,7 +78,8 @@ std::optional<Entry> parseEntry(const QString& text)
     entry.subnet = entry.host.contains(QLatin1Char('/'));
     if (entry.subnet && QHostAddress::parseSubnet(entry.host).first.isNull())
         return std::nullopt;
-    if (entry.host.isEmpty() || (entry.host.contains(QLatin1Char('*')) && entry.host != QLatin1String("*")))
+    if (entry.host.isEmpty()
+        || (entry.host.contains(QLatin1Char('*')) && entry.host != QLatin1String("*")))
         return std::nullopt;
     return entry;
 }
@@ -127,7 +128,7 @@ Asker& theAsker()
 QString engineProxy(const QNetworkProxy& proxy)
 {
     const QString scheme = proxy.type() == QNetworkProxy::Socks5Proxy ? QStringLiteral("socks5")
-                                                                       : QStringLiteral("http");
+                                                                      : QStringLiteral("http");
     QUrl url;
     url.setScheme(scheme);
     url.setHost(proxy.hostName());
@@ -206,8 +207,8 @@ QByteArray engineSwitches(const Rules& rules)
         const std::optional<Entry> entry = parseEntry(text);
         if (!entry)
             continue;
-        const QString port = entry->port > 0 ? QLatin1Char(':') + QString::number(entry->port)
-                                              : QString();
+        const QString port
+            = entry->port > 0 ? QLatin1Char(':') + QString::number(entry->port) : QString();
         const QString host = entry->host.contains(QLatin1Char(':')) && !entry->subnet
             ? QLatin1Char('[') + entry->host + QLatin1Char(']')
             : entry->host;

@@ -52,8 +52,8 @@ void forgetGiven();
 
 // Asks the user for a proxy's name and password; again: the last ones were refused. False on
 // Cancel. Set by the windows; without one nothing is asked.
-using Asker = std::function<bool(const QString& proxy, const QString& realm, bool again,
-    Login* given)>;
+using Asker
+    = std::function<bool(const QString& proxy, const QString& realm, bool again, Login* given)>;
 void setAsker(Asker asker);
 const Asker& asker();
 } // namespace NetworkProxy

@@ -12,13 +12,14 @@ QList<QSslCertificate> authorities()
     QList<QSslCertificate> all = QSslConfiguration::systemCaCertificates();
     const QString file = qEnvironmentVariable("SSL_CERT_FILE");
     if (!file.isEmpty())
-        all += QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        all += QSslCertificate::fromPath(
+            file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     const QString dir = qEnvironmentVariable("SSL_CERT_DIR");
     // OpenSSL's folder list is separated by colons.
     for (const QString& folder : dir.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Readable))
-            all += QSslCertificate::fromPath(entry.filePath(), QSsl::Pem,
-                QSslCertificate::PatternSyntax::FixedString);
+            all += QSslCertificate::fromPath(
+                entry.filePath(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     }
     return all;
 }

@@ -111,17 +111,17 @@ frmLogin::frmLogin()
 
     // A proxy that wants a name and password during the check is asked about over this dialog.
     const QPointer<frmLogin> self(this);
-    NetworkProxy::setAsker([self](const QString& proxy, const QString& realm, bool again,
-                               NetworkProxy::Login* given) {
-        if (!self)
-            return false;
-        QPointer<AuthDialog> dialog = new AuthDialog(proxy, realm, true, again, self);
-        const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
-        if (accepted)
-            *given = NetworkProxy::Login { dialog->user(), dialog->password() };
-        delete dialog.data();
-        return accepted;
-    });
+    NetworkProxy::setAsker(
+        [self](const QString& proxy, const QString& realm, bool again, NetworkProxy::Login* given) {
+            if (!self)
+                return false;
+            QPointer<AuthDialog> dialog = new AuthDialog(proxy, realm, true, again, self);
+            const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+            if (accepted)
+                *given = NetworkProxy::Login { dialog->user(), dialog->password() };
+            delete dialog.data();
+            return accepted;
+        });
 }
 
 void frmLogin::Form_Load()

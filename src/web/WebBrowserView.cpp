@@ -124,11 +124,11 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     page->ProxyLoginKnown = [this](const QString& host, QString* user, QString* password) {
         return ProxyLoginKnown && ProxyLoginKnown(host, user, password);
     };
-    page->ProxyLoginGiven = [this](const QString& host, const QString& user,
-                                const QString& password) {
-        if (ProxyLoginGiven)
-            ProxyLoginGiven(host, user, password);
-    };
+    page->ProxyLoginGiven
+        = [this](const QString& host, const QString& user, const QString& password) {
+              if (ProxyLoginGiven)
+                  ProxyLoginGiven(host, user, password);
+          };
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
         m_requested = false;
@@ -168,6 +168,7 @@ WebBrowserView::WebBrowserView(QWidget* parent)
 void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
 {
     if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        ++m_loads;
         m_endPending = false;
         m_failureNoted = false;
     }
@@ -181,16 +182,38 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
     }
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
-    if (loading.errorCode() != Aborted) {
-        m_failedSite = PageOrigin::hostAndPort(loading.url());
-        m_failedReason = reasonOf(loading);
-        m_failure->setText(QStringLiteral("The page at %1 cannot be shown: %2.")
-                               .arg(m_failedSite.isEmpty() ? QStringLiteral("this address")
-                                                           : m_failedSite,
-                                   m_failedReason));
-        m_view->hide();
-        m_failure->show();
+    if (loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        if (loading.errorCode() != Aborted)
+            showFailure(loading);
+        endFailedLoad();
+        return;
     }
+    // A server's own error page is shown as it is; only one without a body is replaced.
+    const QPointer<PageFrame> frame = m_frame;
+    const int load = m_loads;
+    m_view->page()->toPlainText([this, frame, load, loading](const QString& text) {
+        if (!frame || load != m_loads)
+            return;
+        if (text.trimmed().isEmpty())
+            showFailure(loading);
+        endFailedLoad();
+    });
+}
+
+void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
+{
+    m_failedSite = PageOrigin::hostAndPort(loading.url());
+    m_failedReason = reasonOf(loading);
+    m_failure->setText(
+        QStringLiteral("The page at %1 cannot be shown: %2.")
+            .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,
+                m_failedReason));
+    m_view->hide();
+    m_failure->show();
+}
+
+void WebBrowserView::endFailedLoad()
+{
     if (!m_endPending) {
         m_failureNoted = true;
         return;

@@ -44,6 +44,8 @@ public:
 private:
     void noticeCommit();
     void noticeLoading(const QWebEngineLoadingInfo& loading);
+    void showFailure(const QWebEngineLoadingInfo& loading);
+    void endFailedLoad();
     void offerDownload(QWebEngineDownloadRequest* download);
     void followDownload(QWebEngineDownloadRequest* download, const QString& path);
 
@@ -59,6 +61,8 @@ private:
     // A failed load ends once both the engine's end and its reason have come, in either order.
     bool m_endPending = false;
     bool m_failureNoted = false;
+    // Loads started so far, so a late answer about an earlier one is known.
+    int m_loads = 0;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;

@@ -47,8 +47,8 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
             askForPassword(proxyHost.left(253), authenticator, true);
         });
     // The program's one store of trust decides, as for the sign-in; nothing else is let through.
-    connect(this, &QWebEnginePage::certificateError, this,
-        [](const QWebEngineCertificateError& error) {
+    connect(
+        this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
             QWebEngineCertificateError decision = error;
             const QList<QSslCertificate> chain = error.certificateChain();
             if (!chain.isEmpty() && error.isOverridable()

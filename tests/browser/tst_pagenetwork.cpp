@@ -77,7 +77,8 @@ private slots:
         // takes its switches once, with the first view.
         QVERIFY(m_proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret")));
         QProcessEnvironment environment;
-        environment.insert(QStringLiteral("http_proxy"), QStringLiteral("http://") + m_proxy.address());
+        environment.insert(
+            QStringLiteral("http_proxy"), QStringLiteral("http://") + m_proxy.address());
         environment.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1"));
         NetworkProxy::setCurrent(NetworkProxy::fromEnvironment(environment));
     }
@@ -115,7 +116,8 @@ private slots:
             : QStringLiteral("http://127.0.0.1:%1").arg(NetworkParts::freePort());
         useCgiSite(base);
         const QString site = base.section(QLatin1String("://"), 1);
-        const QString address = EditAccountUrl(QStringLiteral("demo"), QStringLiteral("alice"), Password);
+        const QString address
+            = EditAccountUrl(QStringLiteral("demo"), QStringLiteral("alice"), Password);
         QVERIFY(address.contains(QLatin1String("pass=") + Password));
 
         std::unique_ptr<frmBrowser> window;
@@ -175,7 +177,9 @@ private slots:
         std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
         holder.show();
         bool ended = false;
-        view->DownloadComplete = [&] { ended = true; };
+        view->DownloadComplete = [&] {
+            ended = true;
+        };
         const QString address = QString::fromStdString(m_trusted.site(league::Role::Main))
             + QStringLiteral("/demo/fr_title.php?l=demo");
         view->Navigate(address);
@@ -205,7 +209,9 @@ private slots:
         std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
         holder.show();
         bool ended = false;
-        view->DownloadComplete = [&] { ended = true; };
+        view->DownloadComplete = [&] {
+            ended = true;
+        };
         view->Navigate(other.base() + QStringLiteral("/through"));
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Through"), 10000);

@@ -18,8 +18,8 @@ inline bool run(const QString& program, const QStringList& args, QByteArray* err
 {
     QProcess p;
     p.start(program, args);
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
+    const bool ok
+        = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok && error)
         *error = p.readAllStandardError();
     return ok;
@@ -60,15 +60,13 @@ struct Certificates
                         "/CN=127.0.0.1" },
                 error)
             && run(QStringLiteral("openssl"),
-                { "x509", "-req", "-in", path("signed.csr"), "-CA", ca(), "-CAkey",
-                    path("ca.key"), "-CAcreateserial", "-out", signedCert(), "-days", "2",
-                    "-extfile", ext },
+                { "x509", "-req", "-in", path("signed.csr"), "-CA", ca(), "-CAkey", path("ca.key"),
+                    "-CAcreateserial", "-out", signedCert(), "-days", "2", "-extfile", ext },
                 error)
             && run(QStringLiteral("openssl"),
                 QStringList { "req", "-x509" } + ec
                     + QStringList { "-keyout", selfSignedKey(), "-out", selfSignedCert(), "-days",
-                        "2", "-subj", "/CN=127.0.0.1", "-addext",
-                        "subjectAltName=IP:127.0.0.1" },
+                        "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
                 error);
     }
 };

@@ -77,8 +77,8 @@ private slots:
         QVERIFY(proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret"), true));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("http_proxy"),
-            QStringLiteral("http://rungs:s3cret@") + proxy.address());
+        environment.insert(
+            QStringLiteral("http_proxy"), QStringLiteral("http://rungs:s3cret@") + proxy.address());
         program.setProcessEnvironment(environment);
         QVERIFY(startProgram(program));
         const QString main = signIn();

@@ -49,14 +49,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         using LoginReply::Verdict;
-        for (Verdict v : { Verdict::Stalled, Verdict::DatabaseDown, Verdict::Correct,
-                 Verdict::Incorrect })
+        for (Verdict v :
+            { Verdict::Stalled, Verdict::DatabaseDown, Verdict::Correct, Verdict::Incorrect })
             QTest::newRow(qPrintable(LoginReply::statusText(v))) << LoginReply::statusText(v);
         using CheckFailure::Kind;
         const frmLogin login;
         const QFontMetrics metrics = login.lblLogin->fontMetrics();
         const int room = login.lblLogin->contentsRect().width();
-        const auto width = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
+        const auto width = [&metrics](const QString& t) {
+            return metrics.horizontalAdvance(t);
+        };
         const QList<CheckFailure::Failure> failures { { Kind::Refused, {} },
             { Kind::HostNotFound, {} }, { Kind::Timeout, {} },
             { Kind::Certificate, QStringLiteral("127.0.0.1:18443") },

@@ -155,10 +155,10 @@ private slots:
             << http(ok + "\r\nContent-Length: 200000000000", CorrectBody) << Then::Close
             << Verdict::Correct << Kind::None;
         QTest::newRow("Content-Length too small cuts the close off")
-            << http(ok + "\r\nContent-Length: 20", CorrectBody) << Then::Close
-            << Verdict::Incorrect << Kind::None;
-        QTest::newRow("negative Content-Length")
-            << http(ok + "\r\nContent-Length: -5", CorrectBody) << Then::Close << Verdict::Correct << Kind::None;
+            << http(ok + "\r\nContent-Length: 20", CorrectBody) << Then::Close << Verdict::Incorrect
+            << Kind::None;
+        QTest::newRow("negative Content-Length") << http(ok + "\r\nContent-Length: -5", CorrectBody)
+                                                 << Then::Close << Verdict::Correct << Kind::None;
         QTest::newRow("a body that never ends")
             << http(ok, CorrectBody) << Then::Endless << Verdict::Correct << Kind::None;
         QTest::newRow("chunked") << http(ok + "\r\nTransfer-Encoding: chunked",
@@ -169,8 +169,8 @@ private slots:
             << Verdict::Incorrect << Kind::Broken;
         QTest::newRow("only r>") << http(ok + "\r\nContent-Length: 2", "r>") << Then::Close
                                  << Verdict::Incorrect << Kind::None;
-        QTest::newRow("empty 200")
-            << http(ok + "\r\nContent-Length: 0", "") << Then::Close << Verdict::Stalled << Kind::None;
+        QTest::newRow("empty 200") << http(ok + "\r\nContent-Length: 0", "") << Then::Close
+                                   << Verdict::Stalled << Kind::None;
         QTest::newRow("garbage instead of HTTP")
             << QByteArray("\x00\xff r> </", 8) << Then::Close << Verdict::Stalled << Kind::Broken;
     }
@@ -186,7 +186,8 @@ private slots:
         server.then = then;
         QVERIFY(server.listen());
         Module2::setSilenceTimeoutMs(5000);
-        QCOMPARE(checkOf(server.base() + QStringLiteral("/login.php")), qMakePair(verdict, failure));
+        QCOMPARE(
+            checkOf(server.base() + QStringLiteral("/login.php")), qMakePair(verdict, failure));
     }
 
     void redirects_data()

@@ -104,11 +104,11 @@ private slots:
         QTest::addColumn<QStringList>("dialogAnswers");
         QTest::addColumn<QStringList>("texts");
 
-        const auto row = [](const char* name, Place place, const QByteArray& answer,
-                             const QString& proxy, const QStringList& answers,
-                             const QStringList& texts) {
-            QTest::newRow(name) << place << answer << proxy << answers << texts;
-        };
+        const auto row
+            = [](const char* name, Place place, const QByteArray& answer, const QString& proxy,
+                  const QStringList& answers, const QStringList& texts) {
+                  QTest::newRow(name) << place << answer << proxy << answers << texts;
+              };
         const QStringList none { "-" };
         row("refused", Place::Refused, {}, {}, none, { "Ladder refused the connection." });
         row(".invalid host", Place::Invalid, {}, {}, none, { "Ladder server not found." });
@@ -142,17 +142,17 @@ private slots:
         row("empty 200 keeps checking", Place::Raw, http("200 OK", ""), {}, none,
             { "Checking Ladder Name and Password" });
         row("good reply over trusted https", Place::Trusted, {}, {}, none, { Correct });
-        row("good reply through a proxy", Place::Raw, http("200 OK", CorrectBody), QStringLiteral("open"), none,
-            { Correct });
-        row("proxy from all_proxy alone", Place::Raw, http("200 OK", CorrectBody), QStringLiteral("all"), none,
-            { Correct });
+        row("good reply through a proxy", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("open"), none, { Correct });
+        row("proxy from all_proxy alone", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("all"), none, { Correct });
         row("good reply over trusted https through a proxy", Place::Trusted, {},
             QStringLiteral("open"), none, { Correct });
-        row("407: Cancel, then the right password, then nothing asked", Place::Raw, http("200 OK", CorrectBody),
-            QStringLiteral("auth"), { "cancel", "rungs:s3cret", "-" },
+        row("407: Cancel, then the right password, then nothing asked", Place::Raw,
+            http("200 OK", CorrectBody), QStringLiteral("auth"), { "cancel", "rungs:s3cret", "-" },
             { "Proxy wants a name and password.", Correct, Correct });
-        row("407: the name and password in the proxy's address", Place::Raw, http("200 OK", CorrectBody),
-            QStringLiteral("auth-in-address"), none, { Correct });
+        row("407: the name and password in the proxy's address", Place::Raw,
+            http("200 OK", CorrectBody), QStringLiteral("auth-in-address"), none, { Correct });
     }
 
     void statusLine()
@@ -176,7 +176,9 @@ private slots:
             break;
         case Place::Silent:
             // Accepts, reads the request and never answers.
-            raw.respond = [](const QByteArray&) { return QByteArray(); };
+            raw.respond = [](const QByteArray&) {
+                return QByteArray();
+            };
             raw.then = Then::Hold;
             QVERIFY(raw.listen());
             base = raw.base();
@@ -215,8 +217,8 @@ private slots:
             const bool auth = proxy.startsWith(QLatin1String("auth"));
             QVERIFY(auth ? tinyproxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret"))
                          : tinyproxy.start());
-            const QString scheme = base.startsWith(QLatin1String("https")) ? "https_proxy"
-                                                                            : "http_proxy";
+            const QString scheme
+                = base.startsWith(QLatin1String("https")) ? "https_proxy" : "http_proxy";
             if (proxy == QLatin1String("all"))
                 useProxy(QStringLiteral("ALL_PROXY"), tinyproxy.address());
             else if (proxy == QLatin1String("auth-in-address"))
@@ -266,8 +268,8 @@ private slots:
             expected.replace(QLatin1String("%PORT"), port)
                 .replace(QLatin1String("%OTHER"), other.base().section(QLatin1Char(':'), -1));
             QCOMPARE(login.lblLogin->text(), expected);
-            qInfo("press %d: \"%s\" after %lld ms", press + 1, qPrintable(expected),
-                took.elapsed());
+            qInfo(
+                "press %d: \"%s\" after %lld ms", press + 1, qPrintable(expected), took.elapsed());
             QCOMPARE(asked.size(), answers.size());
             for (const QString& title : asked)
                 QCOMPARE(title, QStringLiteral("Sign in to the proxy ") + tinyproxy.address());
@@ -284,7 +286,8 @@ private slots:
         const QString host = QStringLiteral("captive-portal.") + QString(200, QLatin1Char('x'))
             + QStringLiteral(".example.net:8080");
         const QFontMetrics metrics = login.lblLogin->fontMetrics();
-        const QString text = CheckFailure::fitted({ CheckFailure::Kind::OtherHost, host },
+        const QString text = CheckFailure::fitted(
+            { CheckFailure::Kind::OtherHost, host },
             [&metrics](const QString& t) { return metrics.horizontalAdvance(t); },
             login.lblLogin->contentsRect().width());
         QVERIFY2(metrics.horizontalAdvance(text) <= login.lblLogin->contentsRect().width(),

@@ -61,8 +61,8 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         if (m_tlsCertFile.empty()) {
             listener->server = std::make_unique<httplib::Server>();
         } else {
-            auto secure = std::make_unique<httplib::SSLServer>(
-                m_tlsCertFile.c_str(), m_tlsKeyFile.c_str());
+            auto secure
+                = std::make_unique<httplib::SSLServer>(m_tlsCertFile.c_str(), m_tlsKeyFile.c_str());
             if (!secure->is_valid()) {
                 stop();
                 return false;
@@ -157,8 +157,7 @@ std::string DemoLeague::site(Role role) const
 {
     const int number = port(role);
     const char* scheme = m_tlsCertFile.empty() ? "http://" : "https://";
-    return number > 0 ? std::string(scheme) + kHost + ':' + std::to_string(number)
-                      : std::string();
+    return number > 0 ? std::string(scheme) + kHost + ':' + std::to_string(number) : std::string();
 }
 
 std::vector<Request> DemoLeague::requests() const
