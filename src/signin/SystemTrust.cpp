@@ -27,6 +27,11 @@ QList<QSslCertificate> authorities()
 void apply()
 {
     static const bool applied = [] {
+        // Without either variable the library already asks the system's store, certificate by
+        // certificate as needed; reading all of it up front would hold up the first sign-in.
+        if (qEnvironmentVariableIsEmpty("SSL_CERT_FILE")
+            && qEnvironmentVariableIsEmpty("SSL_CERT_DIR"))
+            return true;
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(authorities());
         QSslConfiguration::setDefaultConfiguration(configuration);
