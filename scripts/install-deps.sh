@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core curl
   hardinfo
   librsvg2-bin desktop-file-utils appstream lintian file imagemagick
-  clang libclang-rt-14-dev clang-tidy openssl
+  clang libclang-rt-14-dev clang-tidy openssl libssl-dev tinyproxy
   weston qt6-wayland
 )
 

@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "BrowserView.h"
 
+#include "base/NetworkProxy.h"
+#include "base/SystemTrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
+#include <QNetworkProxyFactory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -102,6 +106,50 @@ void shareGlContexts()
     tuneEngine(softwareDisplay(context));
 }
 
+// The pages take the proxy and the trust the sign-in takes; set once, before the engine starts.
+void shareNetwork()
+{
+    static const bool shared = [] {
+        const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        const QByteArray proxy = NetworkProxy::engineSwitches(NetworkProxy::current());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? proxy : proxy + ' ' + own);
+        // The engine reads proxy switches only while it follows the system's settings.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        SystemTrust::apply();
+        return true;
+    }();
+    Q_UNUSED(shared)
+}
+
+// The engine names a proxy by its host alone.
+QString proxyNamed(const QString& host)
+{
+    const NetworkProxy::Rules& rules = NetworkProxy::current();
+    for (const QNetworkProxy& proxy : { rules.http, rules.https }) {
+        if (proxy.type() != QNetworkProxy::NoProxy && proxy.hostName() == host)
+            return NetworkProxy::nameOf(proxy);
+    }
+    return {};
+}
+
+void shareProxyLogins(BrowserView& view)
+{
+    view.ProxyLoginKnown = [](const QString& host, QString* user, QString* password) {
+        const QString proxy = proxyNamed(host);
+        const NetworkProxy::Login login = NetworkProxy::login(proxy);
+        if (proxy.isEmpty() || login.user.isEmpty())
+            return false;
+        *user = login.user;
+        *password = login.password;
+        return true;
+    };
+    view.ProxyLoginGiven = [](const QString& host, const QString& user, const QString& password) {
+        const QString proxy = proxyNamed(host);
+        if (!proxy.isEmpty())
+            NetworkProxy::remember(proxy, NetworkProxy::Login { user, password });
+    };
+}
+
 // The web engine is a large library; it is loaded with the first view, never at start-up.
 // Null, and said once on the terminal, when it cannot be found. Safe on any thread; the shared
 // context must be made first.
@@ -133,9 +181,13 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
     if (factory())
         return factory()(parent);
     shareGlContexts();
+    shareNetwork();
     QString why;
-    if (Create make = loadWebModule(&why))
-        return std::unique_ptr<BrowserView>(make(parent));
+    if (Create make = loadWebModule(&why)) {
+        std::unique_ptr<BrowserView> view(make(parent));
+        shareProxyLogins(*view);
+        return view;
+    }
     return std::make_unique<MissingView>(parent, why);
 }
 
@@ -147,6 +199,7 @@ void BrowserView::loadModuleAhead(QObject* context, std::function<void()> ready)
     }
     // The module checks for the shared context as it loads.
     shareGlContexts();
+    shareNetwork();
     QThread* loader = QThread::create([] {
         QString why;
         loadWebModule(&why);

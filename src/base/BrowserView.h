@@ -78,6 +78,12 @@ public:
     // Stops a download the view reported; its partial file is the window's to remove.
     virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
 
+    // The name and password a proxy host was given in this run, shared with the sign-in, and
+    // where a new answer is kept for the rest of the run.
+    std::function<bool(const QString& proxyHost, QString* user, QString* password)> ProxyLoginKnown;
+    std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
+        ProxyLoginGiven;
+
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.
     static std::unique_ptr<BrowserView> create(QWidget* parent);

@@ -7,6 +7,12 @@
 
 namespace LoginReply {
 
+qsizetype keyLength(QStringView piece)
+{
+    // A database-down page written with CRLF line ends keeps its carriage return in the key.
+    return piece.startsWith(QLatin1String("\r\n")) ? KeyLength + 1 : KeyLength;
+}
+
 QString key(const QString& reply)
 {
     const qsizetype body = reply.indexOf(QLatin1String("<BODY"));
@@ -17,8 +23,9 @@ QString key(const QString& reply)
     // With nothing to close the piece there is no key, and no reference can match.
     if (close < 0)
         return QStringLiteral("");
-    const QString piece = reply.mid(r + 2, qMin<qsizetype>(close - r - 2, KeyLength));
-    return (piece + QLatin1String("\n\n")).left(KeyLength);
+    const qsizetype length = keyLength(QStringView(reply).mid(r + 2));
+    const QString piece = reply.mid(r + 2, qMin<qsizetype>(close - r - 2, length));
+    return (piece + QLatin1String("\n\n")).left(length);
 }
 
 Verdict verdict(const QString& reply)
@@ -30,7 +37,7 @@ Verdict verdictOfKey(const QString& k)
 {
     if (k.isNull())
         return Verdict::Stalled;
-    if (k == txtIfWrong)
+    if (k == txtIfWrong || (k.size() == KeyLength + 1 && k.mid(1) == txtIfWrong))
         return Verdict::DatabaseDown;
     if (k == txtLoginCorrect)
         return Verdict::Correct;
@@ -142,8 +149,9 @@ QString Scanner::key() const
     if (m_closeAt < 0)
         return QStringLiteral("");
     // Decoded behind the '>' it follows, exactly as it sits in the whole text.
-    const QString piece = QString::fromUtf8(QByteArray(">") + m_piece).mid(1).left(KeyLength);
-    return (piece + QLatin1String("\n\n")).left(KeyLength);
+    const QString whole = QString::fromUtf8(QByteArray(">") + m_piece).mid(1);
+    const qsizetype length = keyLength(whole);
+    return (whole.left(length) + QLatin1String("\n\n")).left(length);
 }
 
 QString statusText(Verdict verdict)

@@ -7,7 +7,7 @@
 #include <QString>
 
 // Reads the league's verdict out of its sign-in page: the nine characters that follow the first
-// "r>" after the body tag.
+// "r>" after the body tag, ten when they start with a carriage return and line feed.
 namespace LoginReply {
 // The reference keys of a database-down page and of a correct sign-in.
 inline const QString txtIfWrong = QStringLiteral("\n<b>Warni");
@@ -22,6 +22,8 @@ enum class Verdict
     Incorrect,
 };
 
+// How many characters of the piece after "r>" make its key.
+qsizetype keyLength(QStringView piece);
 // The reply key, or a null text when the reply has no "r>" at all.
 QString key(const QString& reply);
 Verdict verdict(const QString& reply);

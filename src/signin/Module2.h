@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include "CheckFailure.h"
+
 #include <QByteArrayView>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QObject;
@@ -23,16 +26,31 @@ void setSilenceTimeoutMs(int ms);
 // Takes each chunk of a body as it arrives; false when it needs no more.
 using Sink = std::function<bool(QByteArrayView chunk)>;
 
+// How a fetch ended: the network's failure, if any, the HTTP status and the address that
+// answered after redirects.
+struct Outcome
+{
+    CheckFailure::Failure failure;
+    int status = 0;
+    QUrl answeredFrom;
+};
+
 // Streams one address's body into sink, waiting in a local event loop so the windows stay
 // responsive. The wait also ends when owner is destroyed; the caller must then not touch owner
 // again. False when owner went away.
-bool FetchStream(const QString& address, const QObject* owner, const Sink& sink);
+bool FetchStream(
+    const QString& address, const QObject* owner, const Sink& sink, Outcome* outcome = nullptr);
+// At most this many redirects are followed.
+constexpr int MaxRedirects = 10;
 
 // The sign-in reply: its first PageLimitBytes as text, and the key read from all of it.
 struct LoginCheck
 {
     QString page;
     QString key;
+    // Set when there is no league reply to judge: the fetch failed, the status is no success, or
+    // a key that matches neither reference came from another host.
+    CheckFailure::Failure failure;
 };
 LoginCheck FetchLoginReply(const QString& address, const QObject* owner = nullptr);
 } // namespace Module2

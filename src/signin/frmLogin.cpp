@@ -2,13 +2,16 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmLogin.h"
 
+#include "CheckFailure.h"
 #include "LoginReply.h"
 #include "Module2.h"
 #include "RememberedLogin.h"
 #include "base/AppState.h"
+#include "base/AuthDialog.h"
 #include "base/Forms.h"
 #include "base/LiveStatus.h"
 #include "base/MsgBox.h"
+#include "base/NetworkProxy.h"
 #include "base/PageAddresses.h"
 #include "base/Sites.h"
 #include "frmLoginHelp.h"
@@ -105,6 +108,20 @@ frmLogin::frmLogin()
     connect(cmdHelp, &QPushButton::clicked, this, &frmLogin::cmdHelp_Click);
     connect(Timer1, &QTimer::timeout, this, &frmLogin::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &frmLogin::Timer2_Timer);
+
+    // A proxy that wants a name and password during the check is asked about over this dialog.
+    const QPointer<frmLogin> self(this);
+    NetworkProxy::setAsker(
+        [self](const QString& proxy, const QString& realm, bool again, NetworkProxy::Login* given) {
+            if (!self)
+                return false;
+            QPointer<AuthDialog> dialog = new AuthDialog(proxy, realm, true, again, self);
+            const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+            if (accepted)
+                *given = NetworkProxy::Login { dialog->user(), dialog->password() };
+            delete dialog.data();
+            return accepted;
+        });
 }
 
 void frmLogin::Form_Load()
@@ -177,6 +194,15 @@ void frmLogin::cmdOK_Click()
     AppState::LoginPage = reply.page;
     txtSourceCode = reply.page;
     TxtSourceCode2 = reply.key;
+    // No reply of the league's to judge: say what went wrong instead of a verdict.
+    if (reply.failure.kind != CheckFailure::Kind::None) {
+        const QFontMetrics metrics = lblLogin->fontMetrics();
+        lblLogin->setText(CheckFailure::fitted(
+            reply.failure,
+            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+            lblLogin->contentsRect().width()));
+        return;
+    }
     const LoginReply::Verdict verdict = LoginReply::verdictOfKey(TxtSourceCode2);
     if (verdict == LoginReply::Verdict::Stalled)
         return;

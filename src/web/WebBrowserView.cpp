@@ -6,20 +6,64 @@
 #include "web/PageFrame.h"
 #include "web/WebPage.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
 // Long enough for the engine to hand over what it held back while a question was open.
 constexpr int RefuseAfterQuestion = 250;
+
+// The engine's error number of a load the user or the next navigation ended: no failure.
+constexpr int Aborted = -3;
+
+// Why a page could not be shown, from the engine's error domain and number.
+QString reasonOf(const QWebEngineLoadingInfo& loading)
+{
+    switch (loading.errorDomain()) {
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return QStringLiteral("its certificate is not trusted");
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return QStringLiteral("the host was not found");
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return QStringLiteral("it answered HTTP %1").arg(loading.errorCode());
+    default:
+        break;
+    }
+    switch (loading.errorCode()) {
+    case -102: // connection refused
+        return QStringLiteral("the connection was refused");
+    case -105: // name not resolved
+    case -137: // name resolution failed
+        return QStringLiteral("the host was not found");
+    case -7: // timed out
+    case -118: // connection timed out
+        return QStringLiteral("no answer in time");
+    case -310: // too many redirects
+        return QStringLiteral("too many redirects");
+    case -127: // proxy authentication requested
+    case -115: // proxy authentication unsupported
+        return QStringLiteral("the proxy wants a name and password");
+    case -312: // unsafe port
+        return QStringLiteral("pages are never fetched from that port");
+    case -111: // tunnel connection failed
+    case -130: // proxy connection failed
+        return QStringLiteral("the proxy did not reach it");
+    default:
+        return QStringLiteral("the connection broke off");
+    }
+}
 
 // Off unless asked for: a page may log its own address, which carries the password.
 Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
@@ -65,6 +109,26 @@ WebBrowserView::WebBrowserView(QWidget* parent)
 {
     auto* page = new SameViewPage(profile(), m_view);
     m_view->setPage(page);
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    m_failure = new QLabel(m_frame);
+    m_failure->setObjectName(QStringLiteral("lblPageFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->hide();
+    if (auto* column = qobject_cast<QBoxLayout*>(m_frame->layout()))
+        column->insertWidget(0, m_failure, 1);
+    QObject::connect(page, &QWebEnginePage::loadingChanged, m_view,
+        [this](const QWebEngineLoadingInfo& loading) { noticeLoading(loading); });
+    page->ProxyLoginKnown = [this](const QString& host, QString* user, QString* password) {
+        return ProxyLoginKnown && ProxyLoginKnown(host, user, password);
+    };
+    page->ProxyLoginGiven
+        = [this](const QString& host, const QString& user, const QString& password) {
+              if (ProxyLoginGiven)
+                  ProxyLoginGiven(host, user, password);
+          };
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
         m_requested = false;
@@ -83,16 +147,80 @@ WebBrowserView::WebBrowserView(QWidget* parent)
         m_loading = true;
         m_requested = false;
     });
-    QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this] {
+    QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
         m_loading = false;
         m_requested = false;
         noticeCommit();
+        // A failure is told once its reason is known, so the window's title can name it.
+        if (!ok && !m_failureNoted) {
+            m_endPending = true;
+            return;
+        }
+        m_failureNoted = false;
         if (DownloadComplete)
             DownloadComplete();
     });
     // The profile is shared, so each view takes only the downloads of its own page.
     QObject::connect(profile(), &QWebEngineProfile::downloadRequested, m_view,
         [this](QWebEngineDownloadRequest* download) { offerDownload(download); });
+}
+
+void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
+{
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        ++m_loads;
+        m_endPending = false;
+        m_failureNoted = false;
+    }
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus
+        || loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        m_failedSite.clear();
+        m_failedReason.clear();
+        m_failure->hide();
+        m_view->show();
+        return;
+    }
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    if (loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        if (loading.errorCode() != Aborted)
+            showFailure(loading);
+        endFailedLoad();
+        return;
+    }
+    // A server's own error page is shown as it is; only one without a body is replaced.
+    const QPointer<PageFrame> frame = m_frame;
+    const int load = m_loads;
+    m_view->page()->toPlainText([this, frame, load, loading](const QString& text) {
+        if (!frame || load != m_loads)
+            return;
+        if (text.trimmed().isEmpty())
+            showFailure(loading);
+        endFailedLoad();
+    });
+}
+
+void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
+{
+    m_failedSite = PageOrigin::hostAndPort(loading.url());
+    m_failedReason = reasonOf(loading);
+    m_failure->setText(
+        QStringLiteral("The page at %1 cannot be shown: %2.")
+            .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,
+                m_failedReason));
+    m_view->hide();
+    m_failure->show();
+}
+
+void WebBrowserView::endFailedLoad()
+{
+    if (!m_endPending) {
+        m_failureNoted = true;
+        return;
+    }
+    m_endPending = false;
+    if (DownloadComplete)
+        DownloadComplete();
 }
 
 void WebBrowserView::noticeCommit()
@@ -245,6 +373,8 @@ void WebBrowserView::GoForward()
 
 QString WebBrowserView::LocationName() const
 {
+    if (!m_failedReason.isEmpty())
+        return m_failedSite + QStringLiteral(": ") + m_failedReason;
     // A page without a title of its own is named by its address, which may carry the password.
     return PageOrigin::windowTitle(m_view->title(), m_view->url());
 }

@@ -11,6 +11,8 @@
 #include <QWebEngineView>
 
 class PageFrame;
+class QLabel;
+class QWebEngineLoadingInfo;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
@@ -41,6 +43,9 @@ public:
 
 private:
     void noticeCommit();
+    void noticeLoading(const QWebEngineLoadingInfo& loading);
+    void showFailure(const QWebEngineLoadingInfo& loading);
+    void endFailedLoad();
     void offerDownload(QWebEngineDownloadRequest* download);
     void followDownload(QWebEngineDownloadRequest* download, const QString& path);
 
@@ -48,6 +53,16 @@ private:
     QPointer<PageFrame> m_frame;
     QPointer<QWebEngineView> m_view;
     int m_zoomPercent = 100;
+    // Stands in for a page that could not be shown, naming its host and port and the reason; the
+    // engine's own error page would show the whole address, which carries the password.
+    QPointer<QLabel> m_failure;
+    QString m_failedSite;
+    QString m_failedReason;
+    // A failed load ends once both the engine's end and its reason have come, in either order.
+    bool m_endPending = false;
+    bool m_failureNoted = false;
+    // Loads started so far, so a late answer about an earlier one is known.
+    int m_loads = 0;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;

@@ -2,13 +2,16 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebPage.h"
 
-#include "AuthDialog.h"
 #include "OwnWindowModal.h"
+#include "base/AuthDialog.h"
 #include "base/PageOrigin.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QWebEngineCertificateError>
 #include <QWebEngineView>
 
 namespace {
@@ -42,6 +45,17 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
         [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
             askForPassword(proxyHost.left(253), authenticator, true);
+        });
+    // The program's one store of trust decides, as for the sign-in; nothing else is let through.
+    connect(
+        this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+            QWebEngineCertificateError decision = error;
+            const QList<QSslCertificate> chain = error.certificateChain();
+            if (!chain.isEmpty() && error.isOverridable()
+                && QSslCertificate::verify(chain, error.url().host()).isEmpty())
+                decision.acceptCertificate();
+            else
+                decision.rejectCertificate();
         });
 }
 
@@ -104,6 +118,16 @@ bool WebPage::javaScriptPrompt(
 void WebPage::askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy)
 {
     const QString key = site + QLatin1Char('\n') + authenticator->realm();
+    // A proxy's name and password known from the sign-in or another page are tried first.
+    QString user;
+    QString password;
+    if (proxy && m_passwordAsks.value(key) == 0 && ProxyLoginKnown
+        && ProxyLoginKnown(site, &user, &password)) {
+        ++m_passwordAsks[key];
+        authenticator->setUser(user);
+        authenticator->setPassword(password);
+        return;
+    }
     const bool again = m_passwordAsks.value(key) > 0;
     QWidget* view = QWebEngineView::forPage(this);
     QPointer<WebPage> self = this;
@@ -115,6 +139,8 @@ void WebPage::askForPassword(const QString& site, QAuthenticator* authenticator,
         ++m_passwordAsks[key];
         authenticator->setUser(dialog->user());
         authenticator->setPassword(dialog->password());
+        if (proxy && ProxyLoginGiven)
+            ProxyLoginGiven(site, dialog->user(), dialog->password());
     } else {
         // An empty authenticator cancels: the engine then shows the server's own page.
         *authenticator = QAuthenticator();

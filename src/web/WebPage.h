@@ -19,6 +19,10 @@ public:
 
     // Called when the user answers a leave-page question by staying.
     std::function<void()> NavigationCancelled;
+    // The name and password a proxy host was given in this run, and where a new answer is kept.
+    std::function<bool(const QString& proxyHost, QString* user, QString* password)> ProxyLoginKnown;
+    std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
+        ProxyLoginGiven;
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;

@@ -4,8 +4,8 @@
 
 #include "WindowTables.h"
 
+#include "base/AuthDialog.h"
 #include "base/Contrast.h"
-#include "web/AuthDialog.h"
 #include "web/FindBar.h"
 #include "web/ScriptDialog.h"
 

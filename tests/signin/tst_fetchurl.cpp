@@ -15,7 +15,9 @@
 using league::LoginMode;
 using LoginReply::Verdict;
 using Then = RawHttpServer::Then;
+using Kind = CheckFailure::Kind;
 Q_DECLARE_METATYPE(league::LoginMode)
+Q_DECLARE_METATYPE(CheckFailure::Kind)
 Q_DECLARE_METATYPE(LoginReply::Verdict)
 Q_DECLARE_METATYPE(RawHttpServer::Then)
 
@@ -35,6 +37,13 @@ QByteArray http(const QByteArray& head, const QByteArray& body)
 Verdict verdictOf(const QString& address)
 {
     return LoginReply::verdictOfKey(Module2::FetchLoginReply(address).key);
+}
+
+// The verdict of the key, and why there is no league reply to judge, if so.
+QPair<Verdict, Kind> checkOf(const QString& address)
+{
+    const Module2::LoginCheck check = Module2::FetchLoginReply(address);
+    return { LoginReply::verdictOfKey(check.key), check.failure.kind };
 }
 } // namespace
 
@@ -103,23 +112,27 @@ private slots:
     {
         QTest::addColumn<LoginMode>("mode");
         QTest::addColumn<Verdict>("verdict");
-        QTest::newRow("normal") << LoginMode::Normal << Verdict::Correct;
-        QTest::newRow("HTTP 500 is read like any page")
-            << LoginMode::Http500Correct << Verdict::Correct;
-        QTest::newRow("a reply that drips") << LoginMode::Drip << Verdict::Correct;
-        QTest::newRow("no <BODY") << LoginMode::NoBodyTag << Verdict::Correct;
-        QTest::newRow("invalid UTF-8") << LoginMode::InvalidUtf8 << Verdict::Correct;
-        QTest::newRow("no </ after the key") << LoginMode::NoCloseAfterKey << Verdict::Incorrect;
-        QTest::newRow("reset before the key") << LoginMode::Reset << Verdict::Stalled;
+        QTest::addColumn<Kind>("failure");
+        QTest::newRow("normal") << LoginMode::Normal << Verdict::Correct << Kind::None;
+        QTest::newRow("HTTP 500 is no league verdict, whatever its page says")
+            << LoginMode::Http500Correct << Verdict::Correct << Kind::HttpStatus;
+        QTest::newRow("a reply that drips") << LoginMode::Drip << Verdict::Correct << Kind::None;
+        QTest::newRow("no <BODY") << LoginMode::NoBodyTag << Verdict::Correct << Kind::None;
+        QTest::newRow("invalid UTF-8") << LoginMode::InvalidUtf8 << Verdict::Correct << Kind::None;
+        QTest::newRow("no </ after the key")
+            << LoginMode::NoCloseAfterKey << Verdict::Incorrect << Kind::None;
+        QTest::newRow("reset before the key")
+            << LoginMode::Reset << Verdict::Stalled << Kind::Broken;
     }
 
     void leagueVerdicts()
     {
         QFETCH(LoginMode, mode);
         QFETCH(Verdict, verdict);
+        QFETCH(Kind, failure);
         m_league.league.setLoginMode(mode);
         m_league.league.setDelayMs(5);
-        QCOMPARE(verdictOf(signIn()), verdict);
+        QCOMPARE(checkOf(signIn()), qMakePair(verdict, failure));
     }
 
     void markersAfterHugeFiller()
@@ -136,29 +149,30 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<Then>("then");
         QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<Kind>("failure");
         const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/html";
         QTest::newRow("Content-Length far too large")
             << http(ok + "\r\nContent-Length: 200000000000", CorrectBody) << Then::Close
-            << Verdict::Correct;
+            << Verdict::Correct << Kind::None;
         QTest::newRow("Content-Length too small cuts the close off")
-            << http(ok + "\r\nContent-Length: 20", CorrectBody) << Then::Close
-            << Verdict::Incorrect;
-        QTest::newRow("negative Content-Length")
-            << http(ok + "\r\nContent-Length: -5", CorrectBody) << Then::Close << Verdict::Correct;
+            << http(ok + "\r\nContent-Length: 20", CorrectBody) << Then::Close << Verdict::Incorrect
+            << Kind::None;
+        QTest::newRow("negative Content-Length") << http(ok + "\r\nContent-Length: -5", CorrectBody)
+                                                 << Then::Close << Verdict::Correct << Kind::None;
         QTest::newRow("a body that never ends")
-            << http(ok, CorrectBody) << Then::Endless << Verdict::Correct;
+            << http(ok, CorrectBody) << Then::Endless << Verdict::Correct << Kind::None;
         QTest::newRow("chunked") << http(ok + "\r\nTransfer-Encoding: chunked",
             QByteArray::number(CorrectBody.size(), 16) + "\r\n" + CorrectBody + "\r\n0\r\n\r\n")
-                                 << Then::Close << Verdict::Correct;
+                                 << Then::Close << Verdict::Correct << Kind::None;
         QTest::newRow("reset in the middle of the body, before the close")
             << http(ok + "\r\nContent-Length: 1000", CorrectBody.left(30)) << Then::Reset
-            << Verdict::Incorrect;
+            << Verdict::Incorrect << Kind::Broken;
         QTest::newRow("only r>") << http(ok + "\r\nContent-Length: 2", "r>") << Then::Close
-                                 << Verdict::Incorrect;
-        QTest::newRow("empty 200")
-            << http(ok + "\r\nContent-Length: 0", "") << Then::Close << Verdict::Stalled;
+                                 << Verdict::Incorrect << Kind::None;
+        QTest::newRow("empty 200") << http(ok + "\r\nContent-Length: 0", "") << Then::Close
+                                   << Verdict::Stalled << Kind::None;
         QTest::newRow("garbage instead of HTTP")
-            << QByteArray("\x00\xff r> </", 8) << Then::Close << Verdict::Stalled;
+            << QByteArray("\x00\xff r> </", 8) << Then::Close << Verdict::Stalled << Kind::Broken;
     }
 
     void hostileReplies()
@@ -166,26 +180,31 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(Then, then);
         QFETCH(Verdict, verdict);
+        QFETCH(Kind, failure);
         RawHttpServer server;
         server.answer = answer;
         server.then = then;
         QVERIFY(server.listen());
         Module2::setSilenceTimeoutMs(5000);
-        QCOMPARE(verdictOf(server.base() + QStringLiteral("/login.php")), verdict);
+        QCOMPARE(
+            checkOf(server.base() + QStringLiteral("/login.php")), qMakePair(verdict, failure));
     }
 
     void redirects_data()
     {
         QTest::addColumn<bool>("loop");
         QTest::addColumn<Verdict>("verdict");
-        QTest::newRow("a loop gives up with nothing read") << true << Verdict::Stalled;
-        QTest::newRow("another host answers") << false << Verdict::Correct;
+        QTest::addColumn<Kind>("failure");
+        QTest::newRow("a loop gives up with nothing read")
+            << true << Verdict::Stalled << Kind::TooManyRedirects;
+        QTest::newRow("another host answers") << false << Verdict::Correct << Kind::None;
     }
 
     void redirects()
     {
         QFETCH(bool, loop);
         QFETCH(Verdict, verdict);
+        QFETCH(Kind, failure);
         RawHttpServer other;
         other.answer
             = http("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(CorrectBody.size()),
@@ -196,7 +215,12 @@ private slots:
         const QString target = loop ? first.base() : other.base();
         first.answer = "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: " + target.toUtf8()
             + "/login.php\r\n\r\n";
-        QCOMPARE(verdictOf(first.base() + QStringLiteral("/login.php")), verdict);
+        QCOMPARE(checkOf(first.base() + QStringLiteral("/login.php")), qMakePair(verdict, failure));
+        // A loop is followed a few times only, not the library's fifty; a request may go twice
+        // when the server closes the connection it came on.
+        if (loop)
+            QVERIFY2(first.requestLines.size() <= 2 * (Module2::MaxRedirects + 1),
+                qPrintable(QString::number(first.requestLines.size())));
     }
 
     void namesNoAgent()
@@ -236,7 +260,7 @@ private slots:
             = QString::fromStdString(stopped.site(league::Role::Main)) + QStringLiteral("/");
         stopped.stop();
         QCOMPARE(FetchUrl(address), QString());
-        QCOMPARE(verdictOf(address), Verdict::Stalled);
+        QCOMPARE(checkOf(address), qMakePair(Verdict::Stalled, Kind::Refused));
     }
 
     void cutShortKeepsWhatArrived()

@@ -62,6 +62,13 @@ private slots:
                                         << Verdict::Incorrect << "Wrong lad";
         QTest::newRow("database down") << "<BODY><center>\n<b>Warning</b>: mysql_connect()</center>"
                                        << Verdict::DatabaseDown << "\n<b>Warni";
+        QTest::newRow("database down, CRLF line ends")
+            << "<BODY><center>\r\n<b>Warning</b>: mysql_connect()</center>" << Verdict::DatabaseDown
+            << "\r\n<b>Warni";
+        QTest::newRow("a lone carriage return is kept exact")
+            << "<BODY><center>\r<b>Warning</b></center>" << Verdict::Incorrect << "\r<b>Warni";
+        QTest::newRow("only the database-down key takes a carriage return")
+            << "<BODY><center>\r\n<br><h1>Logged in</h1>" << Verdict::Incorrect << "\r\n<br><h1>";
         QTest::newRow("short piece ends in line feeds")
             << "<BODY><center>No</center>" << Verdict::Incorrect << "No\n\n";
         QTest::newRow("empty piece") << "<BODY><center></center>" << Verdict::Incorrect << "\n\n";
@@ -108,6 +115,8 @@ private slots:
         QTest::newRow("markers split everywhere") << QByteArray("xr></<BODY r>r><br><h1>Lo</b>");
         QTest::newRow("r> before the body, body later")
             << QByteArray("<p>r>abc</p><BODY><center>\n<b>Warning</b>");
+        QTest::newRow("CRLF database-down key split everywhere")
+            << QByteArray("<BODY><center>\r\n<b>Warning</b>");
         QTest::newRow("close split across chunks")
             << QByteArray("<BODY>r>abcdefghijklmnopqrstuvwxyz<</x>");
         QTest::newRow("byte order mark right after r>") << QByteArray("<BODY>r>\xEF\xBB\xBF"

@@ -162,7 +162,8 @@ private slots:
                 QStringLiteral("Please Login. Press help for assistance."));
     }
 
-    void unansweredCheckKeepsCheckingText()
+    // A league that was never reached gives no verdict: the status line says what happened.
+    void refusedCheckSaysSo()
     {
         league::DemoLeague gone;
         QVERIFY(gone.start());
@@ -179,7 +180,7 @@ private slots:
             d->close();
         });
         Sites::setCurrent(kept);
-        QCOMPARE(shown, QStringLiteral("Checking Ladder Name and Password"));
+        QCOMPARE(shown, QStringLiteral("Ladder refused the connection."));
         QCOMPARE(AppState::LoginPage, QString());
         QCOMPARE(AppState::LadderName, QStringLiteral("alice"));
     }

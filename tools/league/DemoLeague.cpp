@@ -35,7 +35,7 @@ struct DemoLeague::Listener
 {
     Role role = Role::Main;
     int port = 0;
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> ended { false };
 };
@@ -58,7 +58,18 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
     for (Role role : allRoles()) {
         auto listener = std::make_unique<Listener>();
         listener->role = role;
-        httplib::Server& server = listener->server;
+        if (m_tlsCertFile.empty()) {
+            listener->server = std::make_unique<httplib::Server>();
+        } else {
+            auto secure
+                = std::make_unique<httplib::SSLServer>(m_tlsCertFile.c_str(), m_tlsKeyFile.c_str());
+            if (!secure->is_valid()) {
+                stop();
+                return false;
+            }
+            listener->server = std::move(secure);
+        }
+        httplib::Server& server = *listener->server;
         server.set_tcp_nodelay(true);
         // The library's default SO_REUSEPORT would let a stale league share a busy port.
         server.set_socket_options([](socket_t sock) {
@@ -102,11 +113,11 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-            raw->server.listen_after_bind();
+            raw->server->listen_after_bind();
             raw->ended = true;
         });
         // The socket already listens; this only ensures stop() will find the loop running.
-        while (!raw->server.is_running() && !raw->ended)
+        while (!raw->server->is_running() && !raw->ended)
             std::this_thread::yield();
         m_listeners.push_back(std::move(listener));
         if (raw->ended) {
@@ -125,7 +136,7 @@ void DemoLeague::stop()
     }
     m_stopRequested.notify_all();
     for (auto& listener : m_listeners)
-        listener->server.stop();
+        listener->server->stop();
     for (auto& listener : m_listeners) {
         if (listener->thread.joinable())
             listener->thread.join();
@@ -145,8 +156,8 @@ int DemoLeague::port(Role role) const
 std::string DemoLeague::site(Role role) const
 {
     const int number = port(role);
-    return number > 0 ? std::string("http://") + kHost + ':' + std::to_string(number)
-                      : std::string();
+    const char* scheme = m_tlsCertFile.empty() ? "http://" : "https://";
+    return number > 0 ? std::string(scheme) + kHost + ':' + std::to_string(number) : std::string();
 }
 
 std::vector<Request> DemoLeague::requests() const

@@ -35,13 +35,20 @@ public:
     DemoLeague(const DemoLeague&) = delete;
     DemoLeague& operator=(const DemoLeague&) = delete;
 
+    // Serves HTTPS with this certificate chain and key (PEM files) from the next start on.
+    void setTls(const std::string& certFile, const std::string& keyFile)
+    {
+        m_tlsCertFile = certFile;
+        m_tlsKeyFile = keyFile;
+    }
+
     // Port 0 or absent lets the system choose. Returns once every site accepts connections.
     bool start(const std::map<Role, int>& ports = {});
     void stop();
     bool isRunning() const { return !m_listeners.empty(); }
 
     int port(Role role) const;
-    // "http://127.0.0.1:PORT", or empty when not running.
+    // "http://127.0.0.1:PORT" ("https://" with TLS), or empty when not running.
     std::string site(Role role) const;
 
     std::vector<Request> requests() const;
@@ -82,6 +89,8 @@ private:
     mutable std::condition_variable m_stopRequested;
     bool m_stopping = false;
 
+    std::string m_tlsCertFile;
+    std::string m_tlsKeyFile;
     std::atomic<LoginMode> m_loginMode { LoginMode::Normal };
     std::atomic<int> m_delayMs { kDefaultDelayMs };
     std::atomic<std::size_t> m_hugeBytes { kDefaultHugeBytes };

@@ -103,9 +103,23 @@ int main(int argc, char* argv[])
         QStringLiteral("MS") });
     parser.addOption(
         { hugeOption, QStringLiteral("Body size of the Huge answer."), QStringLiteral("BYTES") });
+    const QCommandLineOption tlsOption(QStringLiteral("tls"),
+        QStringLiteral("Serve HTTPS with the certificate chain CERT and its key KEY (PEM files); "
+                       "takes both, as --tls CERT KEY."),
+        QStringLiteral("CERT"));
+    parser.addOption(tlsOption);
     parser.process(app);
 
     league::DemoLeague demo;
+    if (parser.isSet(tlsOption)) {
+        // The key is the first argument left over after the certificate.
+        const QStringList rest = parser.positionalArguments();
+        if (rest.size() != 1) {
+            printError(QStringLiteral("--tls wants a certificate file and a key file"));
+            return 2;
+        }
+        demo.setTls(parser.value(tlsOption).toStdString(), rest.first().toStdString());
+    }
     std::map<league::Role, int> ports;
     for (league::Role role : league::allRoles()) {
         qlonglong port = 0;
@@ -130,7 +144,8 @@ int main(int argc, char* argv[])
         [](const league::Request& request) { printLine(league::logLine(request)); });
 
     if (!demo.start(ports)) {
-        printError(QStringLiteral("cannot listen on every requested port of 127.0.0.1"));
+        printError(QStringLiteral("cannot listen on every requested port of 127.0.0.1, or the TLS "
+                                  "certificate and key cannot be read"));
         return 1;
     }
     for (league::Role role : league::allRoles())

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // The realm comes from the server: cut, so it cannot fill the dialog.
@@ -20,7 +21,8 @@ AuthDialog::AuthDialog(
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AuthDialog"));
-    setWindowTitle(QStringLiteral("Sign in to %1").arg(site));
+    setWindowTitle(proxy ? QStringLiteral("Sign in to the proxy %1").arg(site)
+                         : QStringLiteral("Sign in to %1").arg(site));
     auto* layout = new QVBoxLayout(this);
     QString text = proxy ? QStringLiteral("The proxy %1 asks for a name and password.").arg(site)
                          : QStringLiteral("%1 asks for a name and password.").arg(site);
@@ -58,7 +60,11 @@ AuthDialog::AuthDialog(
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    // Wide enough for the window's title to show whole beside the title bar's buttons, up to a
+    // bound a long host name cannot pass.
+    const int chars = fontMetrics().averageCharWidth();
+    setMinimumWidth(std::clamp(fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 12 * chars,
+        50 * chars, 80 * chars));
     m_user->setFocus();
 }
 

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DialogAnswerer.h"
+#include "LeagueFixture.h"
+#include "NetworkParts.h"
+#include "RawHttpServer.h"
+
+#include "base/BrowserView.h"
+#include "base/NetworkProxy.h"
+#include "base/PageAddresses.h"
+#include "browser/frmBrowser.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+const QString Password = QStringLiteral("wonderland");
+
+QWebEngineView* engineOf(QWidget* area)
+{
+    return area->findChild<QWebEngineView*>();
+}
+
+// What a view shows of its page: the engine's text of the page, or the failure in its stead.
+QString shownText(QWidget* area)
+{
+    if (auto* failure = area->findChild<QLabel*>(QStringLiteral("lblPageFailure"));
+        failure && failure->isVisible())
+        return failure->text();
+    QString text;
+    bool done = false;
+    engineOf(area)->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i)
+        QTest::qWait(20);
+    return text;
+}
+} // namespace
+
+// Pages over the network the sign-in uses: the same proxy, with the name and password it was
+// given, and the same trust; a page that fails names only its host and port.
+class tst_PageNetwork : public QObject
+{
+    Q_OBJECT
+
+    LeagueFixture m_league;
+    NetworkParts::Certificates m_certificates;
+    NetworkParts::Proxy m_proxy;
+    league::DemoLeague m_selfSigned;
+    league::DemoLeague m_trusted;
+
+    static void useCgiSite(const QString& base)
+    {
+        Sites sites = Sites::current();
+        sites.CgiSite = base;
+        Sites::setCurrent(sites);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QByteArray error;
+        QVERIFY2(m_certificates.make(&error), error.constData());
+        qputenv("SSL_CERT_FILE", m_certificates.ca().toLocal8Bit());
+        QVERIFY(m_league.start());
+        m_selfSigned.setTls(m_certificates.selfSignedCert().toStdString(),
+            m_certificates.selfSignedKey().toStdString());
+        QVERIFY(m_selfSigned.start());
+        m_trusted.setTls(
+            m_certificates.signedCert().toStdString(), m_certificates.signedKey().toStdString());
+        QVERIFY(m_trusted.start());
+        // Only 127.0.0.2 goes through the proxy, which wants a name and password; the engine
+        // takes its switches once, with the first view.
+        QVERIFY(m_proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret")));
+        QProcessEnvironment environment;
+        environment.insert(
+            QStringLiteral("http_proxy"), QStringLiteral("http://") + m_proxy.address());
+        environment.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1"));
+        NetworkProxy::setCurrent(NetworkProxy::fromEnvironment(environment));
+    }
+
+    // Edit Account carries the password in its address; where it fails, neither the view, the
+    // page nor any title shows more than the host, the port and the reason.
+    void failedPagesNameOnlyTheSite_data()
+    {
+        QTest::addColumn<bool>("browserWindow");
+        QTest::addColumn<QString>("cgi");
+        QTest::addColumn<QString>("reason");
+        for (bool window : { false, true }) {
+            const char* where = window ? "browser window, " : "main window's view, ";
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "refused"))
+                << window << "refused" << QStringLiteral("the connection was refused");
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "self-signed"))
+                << window << "self-signed" << QStringLiteral("its certificate is not trusted");
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "HTTP error without a body"))
+                << window << "503" << QStringLiteral("it answered HTTP 503");
+        }
+    }
+
+    void failedPagesNameOnlyTheSite()
+    {
+        QFETCH(bool, browserWindow);
+        QFETCH(QString, cgi);
+        QFETCH(QString, reason);
+        RawHttpServer busy;
+        busy.answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n";
+        QVERIFY(busy.listen());
+        const QString base = cgi == QLatin1String("self-signed")
+            ? QString::fromStdString(m_selfSigned.site(league::Role::Cgi))
+            : cgi == QLatin1String("503")
+            ? busy.base()
+            : QStringLiteral("http://127.0.0.1:%1").arg(NetworkParts::freePort());
+        useCgiSite(base);
+        const QString site = base.section(QLatin1String("://"), 1);
+        const QString address
+            = EditAccountUrl(QStringLiteral("demo"), QStringLiteral("alice"), Password);
+        QVERIFY(address.contains(QLatin1String("pass=") + Password));
+
+        std::unique_ptr<frmBrowser> window;
+        QWidget holder;
+        std::unique_ptr<BrowserView> view;
+        QWidget* shown = nullptr;
+        BrowserView* used = nullptr;
+        if (browserWindow) {
+            window = std::make_unique<frmBrowser>();
+            window->show();
+            used = window->brwWebBrowser();
+            shown = window.get();
+        } else {
+            holder.resize(500, 400);
+            view = BrowserView::create(&holder);
+            view->widget()->resize(500, 400);
+            holder.show();
+            used = view.get();
+            shown = &holder;
+        }
+        bool ended = false;
+        const auto previous = used->DownloadComplete;
+        used->DownloadComplete = [&] {
+            if (previous)
+                previous();
+            ended = true;
+        };
+        used->Navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        const QString expected
+            = QStringLiteral("The page at %1 cannot be shown: %2.").arg(site, reason);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(shown), expected, 10000);
+        QCOMPARE(used->LocationName(), site + QStringLiteral(": ") + reason);
+        // What the windows show; the engine's own title of the hidden page is the address.
+        const QStringList titles { shown->windowTitle(), used->LocationName() };
+        QVERIFY(!engineOf(shown)->isVisible());
+        for (const QString& seen : titles + QStringList { shownText(shown) }) {
+            QVERIFY2(!seen.contains(Password) && !seen.contains(QLatin1String("pass=")),
+                qPrintable(seen.left(40)));
+        }
+        if (browserWindow)
+            QCOMPARE(window->windowTitle(), site + QStringLiteral(": ") + reason);
+
+        // The next page that loads takes the place of the failure.
+        ended = false;
+        used->Navigate(QString::fromStdString(m_league.league.site(league::Role::Main))
+            + QStringLiteral("/demo/fr_title.php?l=demo"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        QVERIFY(!shown->findChild<QLabel*>(QStringLiteral("lblPageFailure"))->isVisible());
+        QVERIFY(engineOf(shown)->isVisible());
+    }
+
+    // A certificate the store trusts is trusted by the pages as by the sign-in.
+    void trustedHttpsPageLoads()
+    {
+        QWidget holder;
+        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
+        holder.show();
+        bool ended = false;
+        view->DownloadComplete = [&] {
+            ended = true;
+        };
+        const QString address = QString::fromStdString(m_trusted.site(league::Role::Main))
+            + QStringLiteral("/demo/fr_title.php?l=demo");
+        view->Navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        QVERIFY(!holder.findChild<QLabel*>(QStringLiteral("lblPageFailure"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText(&holder).isEmpty(), 10000);
+        QCOMPARE(view->LocationURL(), address);
+    }
+
+    // The proxy's name and password given to the sign-in are used by the pages, without asking.
+    void pagesUseTheProxyLoginOfTheSignIn()
+    {
+        RawHttpServer other;
+        const QByteArray page = "<html><head><title>Through</title></head><body>ok</body></html>";
+        other.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+            + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+        QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+        NetworkProxy::remember(m_proxy.address(),
+            NetworkProxy::Login { QStringLiteral("rungs"), QStringLiteral("s3cret") });
+        int asked = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&asked](QDialog* d) {
+            ++asked;
+            d->reject();
+        };
+        QWidget holder;
+        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
+        holder.show();
+        bool ended = false;
+        view->DownloadComplete = [&] {
+            ended = true;
+        };
+        view->Navigate(other.base() + QStringLiteral("/through"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Through"), 10000);
+        QCOMPARE(asked, 0);
+        // tinyproxy names itself on the way.
+        QVERIFY2(other.lastRequest.toLower().contains("via:"), other.lastRequest.constData());
+        NetworkProxy::forgetGiven();
+    }
+};
+
+QTEST_MAIN(tst_PageNetwork)
+#include "tst_pagenetwork.moc"

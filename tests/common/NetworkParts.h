@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// Real network parts a test starts on free loopback ports: throw-away certificates and a proxy.
+namespace NetworkParts {
+
+inline bool run(const QString& program, const QStringList& args, QByteArray* error = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    const bool ok
+        = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok && error)
+        *error = p.readAllStandardError();
+    return ok;
+}
+
+// A certificate authority of the test's own, a server certificate for 127.0.0.1 it signed, and
+// one for 127.0.0.1 that nobody signed, each with its key, as PEM files in a temporary folder.
+struct Certificates
+{
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QString ca() const { return path("ca.pem"); }
+    QString signedCert() const { return path("signed.pem"); }
+    QString signedKey() const { return path("signed.key"); }
+    QString selfSignedCert() const { return path("self.pem"); }
+    QString selfSignedKey() const { return path("self.key"); }
+
+    bool make(QByteArray* error)
+    {
+        const QStringList ec { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+            "-nodes" };
+        const QString ext = path("server.ext");
+        QFile extFile(ext);
+        if (!extFile.open(QIODevice::WriteOnly))
+            return false;
+        extFile.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+        extFile.close();
+        return run(QStringLiteral("openssl"),
+                   QStringList { "req", "-x509" } + ec
+                       + QStringList { "-keyout", path("ca.key"), "-out", ca(), "-days", "2",
+                           "-subj", "/CN=Rungsmith test authority", "-addext",
+                           "basicConstraints=critical,CA:TRUE", "-addext",
+                           "keyUsage=critical,keyCertSign,cRLSign" },
+                   error)
+            && run(QStringLiteral("openssl"),
+                QStringList { "req" } + ec
+                    + QStringList { "-keyout", signedKey(), "-out", path("signed.csr"), "-subj",
+                        "/CN=127.0.0.1" },
+                error)
+            && run(QStringLiteral("openssl"),
+                { "x509", "-req", "-in", path("signed.csr"), "-CA", ca(), "-CAkey", path("ca.key"),
+                    "-CAcreateserial", "-out", signedCert(), "-days", "2", "-extfile", ext },
+                error)
+            && run(QStringLiteral("openssl"),
+                QStringList { "req", "-x509" } + ec
+                    + QStringList { "-keyout", selfSignedKey(), "-out", selfSignedCert(), "-days",
+                        "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+                error);
+    }
+};
+
+// A port nothing listens on at the moment.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// tinyproxy on a free loopback port, in the foreground, with a name and password when given.
+struct Proxy
+{
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+
+    // logging: each request it passes on is noted in its log.
+    bool start(const QString& user = {}, const QString& password = {}, bool logging = false)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = freePort();
+            QFile conf(dir.filePath(QStringLiteral("tinyproxy.conf")));
+            if (!conf.open(QIODevice::WriteOnly))
+                return false;
+            conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+                                      "LogLevel %2\nAllow 127.0.0.1\n")
+                           .arg(port)
+                           .arg(logging ? QStringLiteral("Connect") : QStringLiteral("Critical"))
+                           .toUtf8());
+            if (!user.isEmpty())
+                conf.write(QStringLiteral("BasicAuth %1 %2\n").arg(user, password).toUtf8());
+            if (logging)
+                conf.write(QStringLiteral("LogFile \"%1\"\n")
+                               .arg(dir.filePath(QStringLiteral("tinyproxy.log")))
+                               .toUtf8());
+            conf.close();
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(QStringLiteral("tinyproxy"), { "-d", "-c", conf.fileName() });
+            if (!process.waitForStarted())
+                return false;
+            // Ready once it accepts; a port taken meanwhile ends it, and another is tried.
+            for (int i = 0; i < 200 && process.state() == QProcess::Running; ++i) {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                if (probe.waitForConnected(100))
+                    return true;
+                QTest::qWait(20);
+            }
+            process.kill();
+            process.waitForFinished();
+        }
+        return false;
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    QByteArray log() const
+    {
+        QFile file(dir.filePath(QStringLiteral("tinyproxy.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    ~Proxy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+} // namespace NetworkParts
