@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class GiveWay;
 class PageFrame;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
@@ -47,6 +48,7 @@ private:
     // The view's area, holding the page view above its find bar.
     QPointer<PageFrame> m_frame;
     QPointer<QWebEngineView> m_view;
+    QPointer<GiveWay> m_giveWay;
     int m_zoomPercent = 100;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
