@@ -67,7 +67,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return false;
     if (!OtherProgramLink::isForOtherProgram(url))
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    // Asked after the engine's call has returned; refused here, the engine opens nothing itself.
+    // Asked without waiting; refused here, so the engine opens nothing itself.
     if (!m_linkQuestion) {
         QWidget* view = QWebEngineView::forPage(this);
         if (view && view->window()->isVisible())
