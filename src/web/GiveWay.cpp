@@ -35,8 +35,8 @@ void GiveWay::userLeaves(std::function<void()> again)
     // by a script never gets to it.
     const int asked = ++m_asked;
     const QPointer<GiveWay> self = this;
-    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-        [self, asked](const QVariant&) {
+    m_page->runJavaScript(
+        QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [self, asked](const QVariant&) {
             if (self && self->m_asked == asked)
                 self->m_timer.stop();
         });

@@ -7,8 +7,7 @@
 NewWindowPage::NewWindowPage(QWebEnginePage* opener)
     : QWebEnginePage(opener->profile(), opener)
     , m_opener(opener)
-{
-}
+{ }
 
 bool NewWindowPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
@@ -17,7 +16,8 @@ bool NewWindowPage::acceptNavigationRequest(const QUrl& url, NavigationType, boo
     m_handedOn = true;
     // After the engine's call has returned: the opener's load may not run inside it.
     if (m_opener)
-        QTimer::singleShot(0, m_opener.data(), [opener = m_opener.data(), url] { opener->load(url); });
+        QTimer::singleShot(
+            0, m_opener.data(), [opener = m_opener.data(), url] { opener->load(url); });
     deleteLater();
     return false;
 }

@@ -36,7 +36,14 @@ public:
     using WebPage::WebPage;
 
 protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowPage(this); }
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        // One window at a time waits for its address, so a page cannot pile up hidden ones.
+        if (m_newWindow)
+            m_newWindow->deleteLater();
+        m_newWindow = new NewWindowPage(this);
+        return m_newWindow;
+    }
     void triggerAction(WebAction action, bool checked) override
     {
         // The engine shows a page's source in a window of its own, which would take it out of
@@ -55,6 +62,9 @@ protected:
         qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
             lineNumber, qPrintable(message));
     }
+
+private:
+    QPointer<NewWindowPage> m_newWindow;
 };
 } // namespace
 

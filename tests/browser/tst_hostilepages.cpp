@@ -173,8 +173,8 @@ private slots:
         QFETCH(QString, loop);
         QFETCH(QString, command);
         RawHttpServer server;
-        server.answer = page("<title>Loop</title><script>while (true) " + loop.toLatin1()
-            + "('again?')</script>");
+        server.answer = page(
+            "<title>Loop</title><script>while (true) " + loop.toLatin1() + "('again?')</script>");
         QVERIFY(server.listen());
         Window w(window);
         if (command == QLatin1String("back"))
@@ -222,8 +222,7 @@ private slots:
         if (!title.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), title, 30000);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(
-                w.engine()->page()->renderProcessPid() != loopRenderer, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(w.engine()->page()->renderProcessPid() != loopRenderer, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 30000);
         // The page was silenced until it was gone: none of its dialogs came back.
         QCOMPARE(shown, 2);
@@ -424,10 +423,10 @@ private slots:
             "navigator.mediaDevices.getUserMedia({ video: true }).then("
             "() => fetch('/answer?granted'), e => fetch('/answer?' + e.name))")
                                 << QByteArray("NotAllowedError");
-        QTest::newRow("microphone") << QByteArray(
-            "navigator.mediaDevices.getUserMedia({ audio: true }).then("
-            "() => fetch('/answer?granted'), e => fetch('/answer?' + e.name))")
-                                    << QByteArray("NotAllowedError");
+        QTest::newRow("microphone")
+            << QByteArray("navigator.mediaDevices.getUserMedia({ audio: true }).then("
+                          "() => fetch('/answer?granted'), e => fetch('/answer?' + e.name))")
+            << QByteArray("NotAllowedError");
     }
 
     // A page asking for a device or for notifications waited for an answer that never came.
