@@ -4,70 +4,82 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
-// Marks every descriptor above the standard three to close when the program starts; marked
-// rather than closed, so a failed start can still be reported.
-void closeAllOnStart()
+// Owns the start's attributes and descriptor steps, released on every way out.
+struct SpawnSetup
 {
-    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
-        return;
-    // Kernels before 5.11: each possible descriptor in turn, up to the process's own limit.
-    rlimit limit {};
-    const rlim_t bound = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        ? limit.rlim_cur
-        : 65536;
-    for (rlim_t fd = 3; fd < bound && fd < 1048576; ++fd)
-        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-}
+    posix_spawnattr_t attributes {};
+    posix_spawn_file_actions_t actions {};
+    bool attributesMade = false;
+    bool actionsMade = false;
+
+    ~SpawnSetup()
+    {
+        if (actionsMade)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attributesMade)
+            posix_spawnattr_destroy(&attributes);
+    }
+
+    bool make()
+    {
+        attributesMade = posix_spawnattr_init(&attributes) == 0;
+        actionsMade = attributesMade && posix_spawn_file_actions_init(&actions) == 0;
+        if (!actionsMade)
+            return false;
+        // A session of its own, no signal blocked, and every signal handled as by default: the
+        // program inherits neither this program's terminal, nor its mask, nor signals it ignores.
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        return posix_spawnattr_setflags(&attributes, flags) == 0
+            && posix_spawnattr_setsigmask(&attributes, &none) == 0
+            && posix_spawnattr_setsigdefault(&attributes, &all) == 0
+            && posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0
+            && posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0
+            && posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0
+            && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    }
+};
 } // namespace
 
-// Qt 6.4's detached start takes no step to run in the child, so the two forks are done here,
-// with only calls that are safe between fork and exec in a program with threads.
 bool startQuietly(const QString& program)
 {
     const QByteArray path = QFile::encodeName(program);
     char* const argv[] = { const_cast<char*>(path.constData()), nullptr };
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    SpawnSetup setup;
+    if (!setup.make())
         return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
+    pid_t child = 0;
+    // The engine's threads are left alone: no fork handlers run, and a program that cannot be
+    // run is reported here.
+    if (posix_spawn(&child, path.constData(), &setup.actions, &setup.attributes, argv, environ)
+        != 0)
         return false;
-    }
-    if (child == 0) {
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0)
-            ::_exit(127);
-        closeAllOnStart();
-        // The program's parent ends at once, so it runs on without this program waiting for it.
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::execv(argv[0], argv);
-            const int error = errno;
-            [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 127 : 0);
-    }
-    ::close(report[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    // Nothing to read: the program started, and the report closed with it.
-    int error = 0;
-    ssize_t got = 0;
-    do
-        got = ::read(report[0], &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) { }
+    // The program is not this program's child to wait for: nothing says it runs.
+    if (waited < 0)
+        return false;
+    // Ended already: it started only if it ended well.
+    if (waited == child)
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // It runs on; its end is collected off the user-interface thread, so it leaves no zombie.
+    std::thread([child] {
+        int ended = 0;
+        while (::waitpid(child, &ended, 0) < 0 && errno == EINTR) { }
+    }).detach();
+    return true;
 }

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// Starts an outside program detached in a session of its own, with its standard input and
-// outputs on /dev/null and none of this program's other descriptors, so it can neither hold
-// the web engine's helpers alive nor write to this program's terminal.
+// Starts an outside program as a child in a session of its own, with its standard input and
+// outputs on /dev/null, none of this program's other descriptors, no blocked signal and every
+// signal at its default, so it can neither hold the web engine's helpers alive nor write to
+// this program's terminal. False when it could not be started or waited for.
 bool startQuietly(const QString& program);

@@ -101,6 +101,7 @@ void MainPlacement::showEvent(QShowEvent* event)
     // the restored outer size is taken for the client size. The frame's arrival moves the
     // client; correct once then, or give up after a while when no manager frames the window.
     m_settleTimer = new QTimer(this);
+    m_settleTimer->setObjectName(QStringLiteral("frameWait"));
     m_settleTimer->setSingleShot(true);
     // Where no frame comes later, the one known once the window is up is the one there is.
     m_settleTimer->setInterval(

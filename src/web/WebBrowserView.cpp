@@ -3,6 +3,8 @@
 #include "WebBrowserView.h"
 
 #include "base/PageOrigin.h"
+#include "web/GiveWay.h"
+#include "web/NewWindowPage.h"
 #include "web/PageFrame.h"
 #include "web/WebPage.h"
 
@@ -64,18 +66,39 @@ QString reasonOf(const QWebEngineLoadingInfo& loading)
         return QStringLiteral("the connection broke off");
     }
 }
+const QString ViewSourceScheme = QStringLiteral("view-source");
 
 // Off unless asked for: a page may log its own address, which carries the password.
 Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
 
-// Links and scripts that ask for a new window open in this same view, so none is lost.
+// Links and scripts that ask for a new window open in this same view, as a new entry of its
+// history, so none is lost and Back returns.
 class SameViewPage : public WebPage
 {
 public:
     using WebPage::WebPage;
 
 protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        // One window at a time waits for its address, so a page cannot pile up hidden ones.
+        if (m_newWindow)
+            m_newWindow->deleteLater();
+        m_newWindow = new NewWindowPage(this);
+        return m_newWindow;
+    }
+    void triggerAction(WebAction action, bool checked) override
+    {
+        // The engine shows a page's source in a window of its own, which would take it out of
+        // this view's history.
+        if (action == ViewSource && url().isValid()) {
+            if (url().scheme() != ViewSourceScheme)
+                load(
+                    QUrl(ViewSourceScheme + QLatin1Char(':') + url().toString(QUrl::FullyEncoded)));
+            return;
+        }
+        WebPage::triggerAction(action, checked);
+    }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
         int lineNumber, const QString& sourceID) override
     {
@@ -83,6 +106,9 @@ protected:
         qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
             lineNumber, qPrintable(message));
     }
+
+private:
+    QPointer<NewWindowPage> m_newWindow;
 };
 } // namespace
 
@@ -129,6 +155,7 @@ WebBrowserView::WebBrowserView(QWidget* parent)
               if (ProxyLoginGiven)
                   ProxyLoginGiven(host, user, password);
           };
+    m_giveWay = new GiveWay(page);
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
         m_requested = false;
@@ -235,6 +262,11 @@ void WebBrowserView::noticeCommit()
         && entry.visited == m_committed.visited)
         return;
     m_committed = entry;
+    m_giveWay->pageCommitted();
+    // A page that a load replaced is gone, and its silenced dialogs with it; a move within the
+    // page keeps them silenced.
+    if (m_loading)
+        static_cast<WebPage*>(m_view->page())->allowDialogs();
     // A move within the page, by a place in it, its script's history or Back, loads nothing and
     // ends on its commit.
     if (!m_loading)
@@ -342,8 +374,12 @@ void WebBrowserView::Navigate(const QString& address)
     // Read as a browser's address box reads it: a bare host name gets its scheme.
     const QUrl url = QUrl::fromUserInput(address);
     // Busy from the request on: the engine reports the start of the load only a moment later.
-    m_requested = m_requested || url.isValid();
-    m_view->setUrl(url);
+    const auto go = [this, url] {
+        m_requested = m_requested || url.isValid();
+        m_view->setUrl(url);
+    };
+    go();
+    m_giveWay->userLeaves(go);
 }
 
 void WebBrowserView::Stop()
@@ -351,24 +387,44 @@ void WebBrowserView::Stop()
     m_requested = false;
     m_loading = false;
     m_view->stop();
+    m_giveWay->userLeaves(nullptr);
 }
 
 void WebBrowserView::Refresh()
 {
-    m_requested = m_requested || !m_view->url().isEmpty();
-    m_view->reload();
+    const auto go = [this] {
+        m_requested = m_requested || !m_view->url().isEmpty();
+        m_view->reload();
+    };
+    go();
+    m_giveWay->userLeaves(go);
 }
 
 void WebBrowserView::GoBack()
 {
-    m_requested = m_requested || m_view->history()->canGoBack();
-    m_view->back();
+    const auto go = [this] {
+        // The engine shows a page's source in place of the page's own history entry; Back
+        // returns to the page.
+        if (m_view->url().scheme() == ViewSourceScheme) {
+            m_requested = true;
+            m_view->setUrl(QUrl(m_view->url().toString().mid(ViewSourceScheme.size() + 1)));
+            return;
+        }
+        m_requested = m_requested || m_view->history()->canGoBack();
+        m_view->back();
+    };
+    go();
+    m_giveWay->userLeaves(go);
 }
 
 void WebBrowserView::GoForward()
 {
-    m_requested = m_requested || m_view->history()->canGoForward();
-    m_view->forward();
+    const auto go = [this] {
+        m_requested = m_requested || m_view->history()->canGoForward();
+        m_view->forward();
+    };
+    go();
+    m_giveWay->userLeaves(go);
 }
 
 QString WebBrowserView::LocationName() const

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class GiveWay;
 class PageFrame;
 class QLabel;
 class QWebEngineLoadingInfo;
@@ -52,6 +53,7 @@ private:
     // The view's area, holding the page view above its find bar.
     QPointer<PageFrame> m_frame;
     QPointer<QWebEngineView> m_view;
+    QPointer<GiveWay> m_giveWay;
     int m_zoomPercent = 100;
     // Stands in for a page that could not be shown, naming its host and port and the reason; the
     // engine's own error page would show the whole address, which carries the password.

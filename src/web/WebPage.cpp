@@ -2,16 +2,19 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebPage.h"
 
+#include "OtherProgramLink.h"
 #include "OwnWindowModal.h"
 #include "base/AuthDialog.h"
 #include "base/PageOrigin.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QWebEngineCertificateError>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -29,11 +32,17 @@ bool isLeaveQuestion(const QString& msg)
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
-    // A new page may show its dialogs again.
-    connect(this, &QWebEnginePage::loadStarted, this, [this] {
-        m_dialogsShown = 0;
-        m_silenced = false;
-    });
+    // A page whose renderer ended is gone; a load that merely starts leaves the page running.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { allowDialogs(); });
+    // Notifications, location, camera, microphone, the screen: none is the page's to have, and
+    // an unanswered request would leave the page waiting for good.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+        [this](const QUrl& origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
+    // Links to other programs reach this page only after a click of the user's.
+    settings()->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok)
             m_passwordAsks.clear();
@@ -57,6 +66,29 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
             else
                 decision.rejectCertificate();
         });
+}
+
+void WebPage::allowDialogs()
+{
+    m_dialogsShown = 0;
+    m_silenced = false;
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    // A web page may not open the computer's own files, whether in a view or with a program.
+    if (url.isLocalFile() && type != NavigationTypeTyped && !this->url().isLocalFile())
+        return false;
+    if (!OtherProgramLink::isForOtherProgram(url))
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    // Asked without waiting; refused here, so the engine opens nothing itself.
+    if (!m_linkQuestion) {
+        QWidget* view = QWebEngineView::forPage(this);
+        if (view && view->window()->isVisible())
+            m_linkQuestion
+                = OtherProgramLink::ask(url, PageOrigin::hostAndPort(this->url()), view->window());
+    }
+    return false;
 }
 
 bool WebPage::ask(ScriptDialog::Kind kind, const QUrl& securityOrigin, const QString& msg,

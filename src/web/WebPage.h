@@ -5,13 +5,16 @@
 #include "ScriptDialog.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <functional>
 
 class QAuthenticator;
+class QMessageBox;
 
 // A page that is not trusted: its script dialogs block only its own window and can be silenced,
-// they and the password dialog name only its host and port.
+// they and the password dialog name only its host and port. It gets none of the desktop's
+// devices, and opens a link with another program only when the user says so.
 class WebPage : public QWebEnginePage
 {
 public:
@@ -24,7 +27,11 @@ public:
     std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
         ProxyLoginGiven;
 
+    // The page that showed the dialogs is gone: the next one may show its own.
+    void allowDialogs();
+
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -39,6 +46,8 @@ private:
     // Dialogs the current page has shown, and whether the user stopped its further ones.
     int m_dialogsShown = 0;
     bool m_silenced = false;
+    // The open question about a link to another program; one at a time.
+    QPointer<QMessageBox> m_linkQuestion;
     // Host, port and realm of each password asked for on this page, so a second ask says that
     // the first answer was refused.
     QHash<QString, int> m_passwordAsks;

@@ -15,8 +15,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,9 @@ class tst_frmAbout : public QObject
         f.setPermissions(f.permissions() | QFile::ExeOwner);
         return QFileInfo(f).absoluteFilePath();
     }
+
+    // No child of this process is left, running or ended: what was started has been waited for.
+    static bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
 private slots:
     void initTestCase()
@@ -134,8 +139,8 @@ private slots:
         qputenv("PATH", m_path);
         if (started.isEmpty()) {
             QCOMPARE(m_messages, QStringList { Unavailable });
-            // A program would have had its moment by now; nothing may have started.
-            QTest::qWait(200);
+            // Nothing was started, so nothing is left to make a marker later.
+            QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 20000);
             QCOMPARE(QDir(root).entryList({ "started-*" }, QDir::Files), QStringList());
         } else {
             QVERIFY(m_messages.isEmpty());
@@ -195,6 +200,51 @@ private slots:
             qPrintable(fds.join(", ")));
         QVERIFY(session != ::getsid(0));
         QVERIFY(session > 0);
+    }
+
+    // The tool is this program's own child, in a session of its own, with no signal blocked or
+    // ignored whatever this program blocks or ignores.
+    void systemInfoProgramStartsClean()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QFile script(root + QStringLiteral("/sysinfo"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ngrep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status "
+                                    "> '%1/status.part'\nmv '%1/status.part' '%1/status'\n")
+                         .arg(root)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
+        QSettings(AppSettings::filePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+
+        sigset_t blocked;
+        sigset_t before;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR2);
+        QCOMPARE(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+        const auto hangUp = ::signal(SIGHUP, SIG_IGN);
+        auto* about = Forms::get<frmAbout>();
+        about->show();
+        about->cmdSysInfo->click();
+        ::signal(SIGHUP, hangUp);
+        QCOMPARE(::pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+        QVERIFY(m_messages.isEmpty());
+
+        QFile status(root + QStringLiteral("/status"));
+        QTRY_VERIFY_WITH_TIMEOUT(status.exists(), 20000);
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QStringList seen = QString::fromLatin1(status.readAll()).simplified().split(' ');
+        QCOMPARE(seen.size(), 6);
+        QCOMPARE(seen.at(1).toLongLong(), qint64(::getpid()));
+        QCOMPARE(seen.at(3).toULongLong(nullptr, 16), 0ULL);
+        // The C library's start of a program keeps its own two signals (32 and 33) ignored; the
+        // program's C library takes them back when it needs them.
+        const qulonglong libraryOwn = 3ULL << 31;
+        QCOMPARE(seen.at(5).toULongLong(nullptr, 16) & ~libraryOwn, 0ULL);
+        QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 20000);
     }
 
     void closesModallyOverItsOwner_data()

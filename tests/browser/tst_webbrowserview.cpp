@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -68,6 +69,19 @@ struct WatchedView
             20000);
     }
 };
+
+// A question put to the page and answered, so what the engine was told before has been done.
+bool roundTrip(QWebEnginePage* page, const QString& script = QStringLiteral("true"))
+{
+    auto answered = std::make_shared<bool>(false);
+    return QTest::qWaitFor(
+        [&] {
+            page->runJavaScript(
+                script, [answered](const QVariant& result) { *answered = result.toBool(); });
+            return *answered;
+        },
+        20000);
+}
 
 // The download folder, emptied.
 QString emptyDownloadFolder()
@@ -254,7 +268,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), page, 20000);
         } else {
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 250));
-            QTest::qWait(300);
+            QVERIFY(roundTrip(engineOf(w.view.get())->page(),
+                QStringLiteral("navigator.userActivation.hasBeenActive")));
             w.view->Navigate(MakerHomeUrl());
             QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 20000);
             // The address shown goes back to the page once the engine has ended the navigation.
@@ -332,6 +347,11 @@ private slots:
         QWebEnginePage* page
             = window->findChild<QWebEngineView*>(QStringLiteral("brwWebBrowser"))->page();
         QStringList questions;
+        // Counted after the view has offered each: the view heard of it first.
+        int offered = 0;
+        QObject counting;
+        connect(page->profile(), &QWebEngineProfile::downloadRequested, &counting,
+            [&offered, page](QWebEngineDownloadRequest* d) { offered += d->page() == page; });
         QString answer = QStringLiteral("Cancel");
         DialogAnswerer answerer;
         answerer.act = [&](QDialog* d) {
@@ -343,7 +363,6 @@ private slots:
                 // While it is asked, the page's further files are refused without a question.
                 for (int i = 0; i < 3; ++i)
                     page->download(QUrl(address), QStringLiteral("more.bin"));
-                QTest::qWait(500);
             }
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text().remove(QLatin1Char('&')) == answer) {
@@ -359,13 +378,21 @@ private slots:
             QStringLiteral("127.0.0.1:%1 offers \u201cbig file.bin\u201d. Save it in your download "
                            "folder?")
                 .arg(port));
-        QTest::qWait(1000);
+        // The three the page asked for while the question was open were refused unasked.
+        QTRY_COMPARE_WITH_TIMEOUT(offered, 4, 20000);
         QCOMPARE(questions.size(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 
         // Saved: the list shows it, Stop leaves it running.
         answer = QStringLiteral("Save");
-        window->brwWebBrowser()->Navigate(address);
+        // Right after a question the view still refuses the page's files unasked; offered again
+        // until it asks.
+        for (int tries = 0; tries < 20 && questions.size() < 2; ++tries) {
+            const int before = offered;
+            window->brwWebBrowser()->Navigate(address);
+            QTRY_VERIFY_WITH_TIMEOUT(offered > before, 30000);
+        }
+        QCOMPARE(questions.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
         // The name is taken at once; the engine writes beside it until the file is whole.
@@ -374,7 +401,7 @@ private slots:
                 && saving.filter(QRegularExpression("^big file\\.bin")).size() == saving.size(),
             qPrintable(saving.join(", ")));
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
-        QTest::qWait(500);
+        QVERIFY(roundTrip(page));
         QCOMPARE(window->downloads()->running().size(), 1);
 
         // Closing the window asks first; keeping it keeps the window.

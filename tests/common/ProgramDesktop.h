@@ -65,13 +65,25 @@ inline QString signIn()
     return windowNamed(MainTitle);
 }
 
+// How many windows of the program are shown, its open menus among them.
+inline int shownWindows(const QProcess& program)
+{
+    return xdotool(
+        { "search", "--onlyvisible", "--pid", QString::number(program.processId()) }, true)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .size();
+}
+
 // File, Exit by its access keys; a busy machine may open the menu after the second key.
 inline void exitByMenu(QProcess& program, const QString& main)
 {
     for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
         xdotool({ "windowactivate", "--sync", main }, true);
-        keys({ "Escape", "alt+f" });
-        QTest::qWait(300);
+        keys({ "Escape" });
+        const int before = shownWindows(program);
+        keys({ "alt+f" });
+        // The menu is a window of its own; Exit's key goes to it once it is shown.
+        (void)QTest::qWaitFor([&] { return shownWindows(program) > before; }, 3000);
         keys({ "x" });
         program.waitForFinished(3000);
     }

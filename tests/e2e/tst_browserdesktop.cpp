@@ -202,8 +202,9 @@ private slots:
         QVERIFY(aboutStayedOpen);
     }
 
-    // A page's confirm loop blocked every window: now the main window's menu still answers, and
-    // the loop's own window closes by its close box, its dialog with it.
+    // A page's confirm loop blocked every window: now the main window's menu still answers, the
+    // loop's own window closes by its close box, its dialog with it, and the page the menu asked
+    // for meanwhile arrives once it has.
     void confirmLoopLockedEveryWindow()
     {
         RawHttpServer server;
@@ -213,7 +214,7 @@ private slots:
         QSignalSpy help(m_main->menuEntry(QStringLiteral("mnuHelpHelp")), &QAction::triggered);
         QPointer<frmBrowser> browser;
         QString title;
-        int phase = 0;
+        bool asked = false;
         // The test's own code waits inside the dialog's wait, so the steps come from a timer.
         QTimer steps;
         steps.setInterval(100);
@@ -221,25 +222,30 @@ private slots:
             frmBrowser* shown = Forms::existing<frmBrowser>();
             auto* dialog
                 = shown ? shown->findChild<QDialog*>(QStringLiteral("ScriptDialog")) : nullptr;
-            if (phase == 0 && dialog && dialog->isVisible()) {
-                browser = shown;
-                title = dialog->windowTitle();
-                xdotool({ "windowactivate", "--sync", QString::number(m_main->winId()) }, true);
-                keys({ "ctrl+F1" });
-                phase = 1;
-            } else if (phase == 1 && !help.isEmpty() && browser) {
-                // The close box, at the right end of the window's title bar.
-                const QRect frame = browser->frameGeometry();
-                xdotool({ "mousemove", "--sync", QString::number(frame.right() - 10),
-                    QString::number(frame.top() + 10) });
-                xdotool({ "click", "1" });
-                phase = 2;
-            }
+            if (asked || !dialog || !dialog->isVisible())
+                return;
+            asked = true;
+            browser = shown;
+            title = dialog->windowTitle();
+            m_league.league.clearRequests();
+            xdotool({ "windowactivate", "--sync", QString::number(m_main->winId()) }, true);
+            keys({ "ctrl+F1" });
+            // The close box, at the right end of the window's title bar.
+            const QRect frame = browser->frameGeometry();
+            xdotool({ "mousemove", "--sync", QString::number(frame.right() - 10),
+                QString::number(frame.top() + 10) });
+            xdotool({ "click", "1" });
         });
         steps.start();
         frmBrowser::Open(server.base() + QStringLiteral("/loop?pass=wonderland"));
-        QTRY_VERIFY_WITH_TIMEOUT(phase == 2 && !Forms::existing<frmBrowser>(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked && !Forms::existing<frmBrowser>(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!browser, 20000);
+        steps.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(QStringLiteral(
+                                     "MakerHelpSite GET /ZorvikRungsmith/help.html")),
+            30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_main->browser()->LocationName(), QStringLiteral("Rungsmith Help"), 30000);
         QCOMPARE(title, QStringLiteral("127.0.0.1:%1 says").arg(QUrl(server.base()).port()));
         QCOMPARE(help.size(), 1);
     }

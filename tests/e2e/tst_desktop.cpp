@@ -222,10 +222,10 @@ private slots:
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const qint64 sysinfo = pidFile.readAll().trimmed().toLongLong();
         const auto stop = qScopeGuard([sysinfo] { ::kill(pid_t(sysinfo), SIGKILL); });
-        const QList<qint64> engine = descendants(program.processId());
+        QList<qint64> engine = descendants(program.processId());
+        // The program's own child, in a session of its own; the others are the engine's.
+        QVERIFY(engine.removeAll(sysinfo) == 1);
         QVERIFY(!engine.isEmpty());
-        // Detached: not among the program's own processes.
-        QVERIFY(!engine.contains(sysinfo));
 
         exitByMenu(program, main);
         QCOMPARE(program.state(), QProcess::NotRunning);

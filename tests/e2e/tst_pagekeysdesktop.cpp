@@ -104,6 +104,17 @@ struct ModalCloser
     }
 };
 
+// Notes that a widget has been drawn.
+struct PaintWatch : QObject
+{
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Saves what the screen shows of a window, for a person to look at.
 void keepShot(QWidget* window, const QString& name)
 {
@@ -172,6 +183,8 @@ private slots:
         // The tourney panel keeps its place at the top; the bar stays clear of it.
         // Shown as the tourney dialog shows it.
         AppState::TourneyNumber = QStringLiteral("17");
+        PaintWatch drawn;
+        m_main->frametourney->installEventFilter(&drawn);
         m_main->frametourney->show();
         QVERIFY(m_main->frametourney->isVisible());
         const QRect panel(
@@ -180,7 +193,7 @@ private slots:
         QVERIFY(findBar()->isVisible());
         QVERIFY(!panel.intersects(bar));
         // The panel is drawn on the next turns of the event loop.
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn.painted, 10000);
         keepShot(m_main, QStringLiteral("findbar-main-tourney"));
         keys({ "ctrl+f", "Escape" });
         QTRY_VERIFY(!findBar()->isVisible());
@@ -227,10 +240,17 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(
                                          QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")),
                 30000);
-            QTRY_VERIFY_WITH_TIMEOUT((heights[run] = headingHeightOnScreen(main)) > 5, 20000);
-            // Drawn once more, to be sure the page had settled.
-            QTest::qWait(500);
-            heights[run] = headingHeightOnScreen(main);
+            // Read until two reads in a row agree, to be sure the page had settled.
+            int previous = -1;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const int now = headingHeightOnScreen(main);
+                    const bool settled = now > 5 && now == previous;
+                    previous = now;
+                    return settled;
+                }(),
+                20000);
+            heights[run] = previous;
             if (run == 0) {
                 xdotool({ "windowactivate", "--sync", main }, true);
                 keys({ "ctrl+equal", "ctrl+equal" });

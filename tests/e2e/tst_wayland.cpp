@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -175,8 +176,8 @@ private slots:
         QVERIFY(settled(m_main, QSize(600, 501)));
         m_main->resize(m_main->size() + QSize(100, 50));
         const QSize given = m_main->frameGeometry().size();
-        // Longer than the main window ever waits for a window manager's frame.
-        QTest::qWait(11000);
+        // Until the main window has given up waiting for a window manager's frame.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_main->findChild<QTimer*>(QStringLiteral("frameWait")), 20000);
         QCOMPARE(m_main->frameGeometry().size(), given);
     }
 

@@ -1,0 +1,456 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "DialogAnswerer.h"
+#include "Drive.h"
+#include "LeagueFixture.h"
+#include "RawHttpServer.h"
+
+#include "base/AppSettings.h"
+#include "base/BrowserView.h"
+#include "base/MsgBox.h"
+#include "base/PageAddresses.h"
+#include "browser/frmBrowser.h"
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+QByteArray page(const QByteArray& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// The path of a request line: "GET /a?b HTTP/1.1" gives "/a?b".
+QByteArray target(const QByteArray& request)
+{
+    return request.left(request.indexOf("\r\n")).split(' ').value(1);
+}
+
+QWebEngineView* engineOf(BrowserView* view)
+{
+    return view->widget()->findChild<QWebEngineView*>();
+}
+
+// The shown window a row asks for, main or browser, and its view.
+struct Window
+{
+    QPointer<QWidget> widget;
+    BrowserView* view = nullptr;
+    QPointer<frmMain> main;
+    QPointer<frmBrowser> browser;
+
+    explicit Window(const QString& which)
+    {
+        if (which == QLatin1String("main")) {
+            main = Forms::instance<frmMain>();
+            main->loadGeometry();
+            main->show();
+            widget = main;
+            view = main->browser();
+        } else {
+            browser = Forms::instance<frmBrowser>();
+            browser->show();
+            widget = browser;
+            view = browser->brwWebBrowser();
+        }
+    }
+    ~Window()
+    {
+        closeEverything(main.data());
+        Forms::destroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QWebEngineView* engine() const { return engineOf(view); }
+    bool load(const QString& address, const QString& title)
+    {
+        view->Navigate(address);
+        return QTest::qWaitFor(
+            [&] { return view->LocationName() == title && !view->Busy(); }, 30000);
+    }
+    // A left click at a point of the page, as the user's.
+    void click(const QPoint& at) const
+    {
+        QTest::mouseClick(engine()->focusProxy(), Qt::LeftButton, {}, at);
+    }
+};
+} // namespace
+
+// Pages that try to hold a window, start other programs, lose the way back or wait for the
+// desktop's devices, in both windows that show pages.
+class tst_HostilePages : public QObject
+{
+    Q_OBJECT
+
+    LeagueFixture m_league;
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+
+    // What the stand-in for the desktop's opener was given, one line a run.
+    QStringList openerRuns() const
+    {
+        QFile runs(m_dir.filePath(QStringLiteral("runs")));
+        if (!runs.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(runs.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_league.start());
+        // A camera and a microphone for the engine to ask about, on any machine.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+        AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
+        MsgBox::setHandler([this](const QString& text) { m_messages << text; });
+        // The desktop's opener is looked for once, on the PATH: a stand-in noting its arguments.
+        const QString bin = m_dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n")
+                         .arg(m_dir.filePath(QStringLiteral("runs")))
+                         .toUtf8());
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_league.league.clearRequests();
+        QFile::remove(m_dir.filePath(QStringLiteral("runs")));
+    }
+
+    void cleanup() { QVERIFY(m_messages.isEmpty()); }
+
+    void silencedLoopKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("loop");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("main, confirm, Help menu") << "main"
+                                                  << "confirm"
+                                                  << "help";
+        QTest::newRow("main, alert, Help menu") << "main"
+                                                << "alert"
+                                                << "help";
+        QTest::newRow("main, confirm, Stop") << "main"
+                                             << "confirm"
+                                             << "stop";
+        QTest::newRow("browser, confirm, address") << "browser"
+                                                   << "confirm"
+                                                   << "address";
+        QTest::newRow("browser, alert, Home") << "browser"
+                                              << "alert"
+                                              << "home";
+        QTest::newRow("browser, alert, Back") << "browser"
+                                              << "alert"
+                                              << "back";
+    }
+
+    // The user ticks "Don't let this page show more dialogs" in a page's endless dialog loop;
+    // the user's next command shows its page, and the loop's dialogs stay away.
+    void silencedLoopKeepsTheWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, loop);
+        QFETCH(QString, command);
+        RawHttpServer server;
+        server.answer = page(
+            "<title>Loop</title><script>while (true) " + loop.toLatin1() + "('again?')</script>");
+        QVERIFY(server.listen());
+        Window w(window);
+        if (command == QLatin1String("back"))
+            QVERIFY(w.load(MakerHomeUrl(), QStringLiteral("Rungsmith Maker")));
+        int shown = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            ++shown;
+            if (auto* silence = d->findChild<QCheckBox*>(QStringLiteral("chkSilence")))
+                silence->setChecked(true);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        w.view->Navigate(server.base() + QStringLiteral("/loop?pass=wonderland"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.widget->findChildren<QDialog*>().isEmpty()
+                || !w.widget->findChild<QDialog*>()->isVisible(),
+            20000);
+        QVERIFY(w.view->Busy());
+        const qint64 loopRenderer = w.engine()->page()->renderProcessPid();
+        m_league.league.clearRequests();
+
+        QString request;
+        QString title;
+        if (command == QLatin1String("help")) {
+            w.main->menuEntry(QStringLiteral("mnuHelpHelp"))->trigger();
+            request = QStringLiteral("MakerHelpSite GET /ZorvikRungsmith/help.html");
+            title = QStringLiteral("Rungsmith Help");
+        } else if (command == QLatin1String("stop")) {
+            w.main->menuEntry(QStringLiteral("stop"))->trigger();
+        } else if (command == QLatin1String("address")) {
+            w.browser->cboAddress->setEditText(HelpPageUrl());
+            QTest::keyClick(w.browser->cboAddress->lineEdit(), Qt::Key_Return);
+            request = QStringLiteral("MakerHelpSite GET /ZorvikRungsmith/help.html");
+            title = QStringLiteral("Rungsmith Help");
+        } else {
+            w.browser->tbToolBar_ButtonClick(
+                w.browser->button(command == QLatin1String("home") ? QStringLiteral("Home")
+                                                                   : QStringLiteral("Back")));
+            if (command == QLatin1String("home"))
+                request = QStringLiteral("MakerSite GET /");
+            title = QStringLiteral("Rungsmith Maker");
+        }
+        if (!request.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(request), 30000);
+        if (!title.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), title, 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(w.engine()->page()->renderProcessPid() != loopRenderer, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 30000);
+        // The page was silenced until it was gone: none of its dialogs came back.
+        QCOMPARE(shown, 2);
+    }
+
+    void linksToOtherProgramsAskFirst_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("runs");
+        // first: what comes before the user clicks the steam link; answer: to its question.
+        const QStringList none;
+        const QStringList steam { "steam://run/440" };
+        QTest::newRow("main, Yes") << "main"
+                                   << ""
+                                   << "Yes" << steam;
+        QTest::newRow("main, No") << "main"
+                                  << ""
+                                  << "No" << none;
+        QTest::newRow("browser, Yes") << "browser"
+                                      << ""
+                                      << "Yes" << steam;
+        QTest::newRow("browser, Esc") << "browser"
+                                      << ""
+                                      << "Esc" << none;
+        QTest::newRow("browser, the page's own script first") << "browser"
+                                                              << "script"
+                                                              << "No" << none;
+        QTest::newRow("main, the page's own script first") << "main"
+                                                           << "script"
+                                                           << "Yes" << steam;
+        QTest::newRow("browser, a file link clicked first") << "browser"
+                                                            << "file"
+                                                            << "Yes" << steam;
+        QTest::newRow("browser, a mail link") << "browser"
+                                              << "mailto"
+                                              << "No" << none;
+    }
+
+    // One click on a link to another program ran it unasked; a script alone, or a link to the
+    // computer's own files, may not start anything at all.
+    void linksToOtherProgramsAskFirst()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, first);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, runs);
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) {
+            const QByteArray path = target(request);
+            if (path.startsWith("/tried"))
+                return page("tried");
+            // Two links, one above the other, each a band across the page.
+            const QByteArray upper = path.startsWith("/file") ? "file:///etc/hostname"
+                : path.startsWith("/mailto")                  ? "mailto:alice@example.org"
+                                                              : "steam://run/1";
+            const QByteArray script = path.startsWith("/script")
+                ? "<script>location.href = 'steam://run/2'; fetch('/tried')</script>"
+                : "";
+            return page("<title>Links</title><body style='margin:0'>"
+                        "<a href='"
+                + upper
+                + "' style='display:block;height:100px'>upper</a>"
+                  "<a href='steam://run/440' style='display:block;height:100px'>lower</a>"
+                + script);
+        };
+        QVERIFY(server.listen());
+        Window w(window);
+        QVERIFY(w.load(server.base() + "/" + first + "?pass=wonderland", "Links"));
+        QStringList questions;
+        QStringList defaults;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            if (!box)
+                return;
+            questions << box->text() + " | " + box->informativeText();
+            // For a person to look at: the question as the screen shows it.
+            const QString shots = qEnvironmentVariable("RUNGSMITH_SHOTS");
+            if (!shots.isEmpty() && QTest::qWaitForWindowExposed(box))
+                QProcess::execute(QStringLiteral("import"),
+                    { "-window", "root", shots + QStringLiteral("/otherprogram.png") });
+            defaults << box->defaultButton()->text().remove(QLatin1Char('&'));
+            if (answer == QLatin1String("Esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(answer == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)
+                    ->click();
+        };
+        const QString port = QString::number(QUrl(server.base()).port());
+        if (first == QLatin1String("script")) {
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestLines.contains("GET /tried HTTP/1.1"), 30000);
+        } else if (first == QLatin1String("file") || first == QLatin1String("mailto")) {
+            w.click(QPoint(50, 50));
+            if (first == QLatin1String("mailto")) {
+                QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+                QCOMPARE(questions.first(),
+                    QStringLiteral("Open this link with another program?\n"
+                                   "mailto:alice@example.org | 127.0.0.1:%1 asks for the "
+                                   "program that opens mailto: links.")
+                        .arg(port));
+                QCOMPARE(openerRuns(), runs);
+                return;
+            }
+        }
+        // The user's click on the steam link: asked about it, and it alone.
+        w.click(QPoint(50, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+        QCOMPARE(questions.first(),
+            QStringLiteral("Open this link with another program?\nsteam://run/440 | 127.0.0.1:%1 "
+                           "asks for the program that opens steam: links.")
+                .arg(port));
+        QCOMPARE(defaults, QStringList { "No" });
+        if (!runs.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(openerRuns(), runs, 20000);
+        // The page stays where it was.
+        QCOMPARE(w.view->LocationName(), QStringLiteral("Links"));
+        QVERIFY(w.widget->isVisible());
+        // A second click asks again, so a refused link did not run meanwhile.
+        answer = QStringLiteral("No");
+        w.click(QPoint(50, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, 30000);
+        QCOMPARE(openerRuns(), runs);
+    }
+
+    void newWindowsAreEntriesOfTheViewsHistory_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("main, window.open") << "main"
+                                           << "script";
+        QTest::newRow("main, target=_blank") << "main"
+                                             << "blank";
+        QTest::newRow("browser, target=_blank") << "browser"
+                                                << "blank";
+        QTest::newRow("browser, window.open") << "browser"
+                                              << "script";
+        QTest::newRow("main, View page source") << "main"
+                                                << "source";
+        QTest::newRow("browser, View page source") << "browser"
+                                                   << "source";
+    }
+
+    // A page opened as a new window replaced the view's history, and Back was greyed out.
+    void newWindowsAreEntriesOfTheViewsHistory()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) {
+            if (target(request).startsWith("/opened"))
+                return page("<title>Opened</title>opened");
+            return page("<title>Opener</title><body style='margin:0'>"
+                        "<a href='/opened' target=_blank style='display:block;height:100px'>"
+                        "new window</a><div onclick=\"window.open('/opened')\" "
+                        "style='height:100px'>script</div>");
+        };
+        QVERIFY(server.listen());
+        Window w(window);
+        const QString opener = server.base() + QStringLiteral("/opener");
+        QVERIFY(w.load(opener, QStringLiteral("Opener")));
+        if (how == QLatin1String("source")) {
+            w.engine()->page()->action(QWebEnginePage::ViewSource)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w.view->LocationURL() == QStringLiteral("view-source:") + opener, 30000);
+        } else {
+            w.click(QPoint(50, how == QLatin1String("blank") ? 50 : 150));
+            QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Opened"), 30000);
+            QCOMPARE(w.view->LocationURL(), server.base() + QStringLiteral("/opened"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 30000);
+        // The engine shows a page's source in place of the page's entry; Back still returns.
+        if (how != QLatin1String("source"))
+            QVERIFY(w.engine()->history()->canGoBack());
+        if (w.browser) {
+            QTRY_VERIFY(w.browser->button(QStringLiteral("Back"))->isEnabled());
+            w.browser->tbToolBar_ButtonClick(w.browser->button(QStringLiteral("Back")));
+        } else {
+            w.view->GoBack();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationURL(), opener, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Opener"), 30000);
+    }
+
+    void permissionRequestsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("notifications")
+            << QByteArray("Notification.requestPermission().then(p => fetch('/answer?' + p))")
+            << QByteArray("denied");
+        QTest::newRow("location") << QByteArray(
+            "navigator.geolocation.getCurrentPosition(() => fetch('/answer?granted'), "
+            "e => fetch('/answer?' + e.code))")
+                                  << QByteArray("1");
+        QTest::newRow("camera") << QByteArray(
+            "navigator.mediaDevices.getUserMedia({ video: true }).then("
+            "() => fetch('/answer?granted'), e => fetch('/answer?' + e.name))")
+                                << QByteArray("NotAllowedError");
+        QTest::newRow("microphone")
+            << QByteArray("navigator.mediaDevices.getUserMedia({ audio: true }).then("
+                          "() => fetch('/answer?granted'), e => fetch('/answer?' + e.name))")
+            << QByteArray("NotAllowedError");
+    }
+
+    // A page asking for a device or for notifications waited for an answer that never came.
+    void permissionRequestsAreRefused()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QByteArray, answer);
+        RawHttpServer server;
+        server.respond = [script](const QByteArray&) {
+            return page("<title>Asks</title><script>" + script + "</script>");
+        };
+        QVERIFY(server.listen());
+        Window w(QStringLiteral("browser"));
+        w.view->Navigate(server.base() + QStringLiteral("/asks"));
+        const auto answers = [&server] {
+            QList<QByteArray> lines = server.requestLines;
+            lines.removeIf([](const QByteArray& l) { return !l.startsWith("GET /answer?"); });
+            return lines;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            answers().size() == 1, server.requestLines.join(", ").constData(), 30000);
+        QCOMPARE(answers().first(), "GET /answer?" + answer + " HTTP/1.1");
+    }
+};
+
+QTEST_MAIN(tst_HostilePages)
+#include "tst_hostilepages.moc"
