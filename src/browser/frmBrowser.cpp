@@ -152,6 +152,9 @@ void frmBrowser::buildToolBar()
         action->setObjectName(key);
         action->setData(key);
         action->setToolTip(key);
+        // A toolbar's buttons take no focus by default; Stop, Home and Search have no key.
+        if (QWidget* shown = tbToolBar->widgetForAction(action))
+            shown->setFocusPolicy(Qt::TabFocus);
     }
     if (BrowserPages::SearchPage().isEmpty()) {
         QAction* search = button(QStringLiteral("Search"));

@@ -5,9 +5,13 @@
 
 #include "ladder/Sites.h"
 #include "signin/LoginReply.h"
+#include "web/AuthDialog.h"
+#include "web/FindBar.h"
+#include "web/ScriptDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -15,10 +19,37 @@
 namespace {
 using Factory = FixedWindows::Factory;
 
+// What a page's view adds: its find bar, open on a search, and the dialogs a page raises.
+const QList<QPair<const char*, Factory>>& pageWindows()
+{
+    static const QList<QPair<const char*, Factory>> windows = {
+        { "FindBar",
+            [] {
+                auto* holder = new QWidget;
+                auto* bar = new FindBar(nullptr, holder);
+                bar->open();
+                bar->box()->setText(QStringLiteral("Zorvik"));
+                bar->count()->setText(QStringLiteral("3 of 12"));
+                return holder;
+            } },
+        { "ScriptDialog",
+            [] {
+                return new ScriptDialog(ScriptDialog::Kind::Prompt, QStringLiteral("127.0.0.1"),
+                    QStringLiteral("Your rating?"), QStringLiteral("1500"), true, nullptr);
+            } },
+        { "AuthDialog",
+            [] {
+                return new AuthDialog(QStringLiteral("127.0.0.1:18080"),
+                    QStringLiteral("Members"), false, true, nullptr);
+            } },
+    };
+    return windows;
+}
+
 // The fixed windows, the browser window and the windows it opens.
 const QList<QPair<const char*, Factory>>& windows()
 {
-    static const auto all = FixedWindows::all() + FixedWindows::browser();
+    static const auto all = FixedWindows::all() + FixedWindows::browser() + pageWindows();
     return all;
 }
 
@@ -147,6 +178,20 @@ private slots:
         row("TourneyPanel", "cmdUp", QAccessible::PushButton, "Up");
         row("TourneyPanel", "cmdDown", QAccessible::PushButton, "Down");
         row("TourneyPanel", "cmdTPairings", QAccessible::PushButton, "Pairings");
+        row("DownloadsList", "download-1", QAccessible::Client, "standings.pdf");
+        row("DownloadsList", "barProgress", QAccessible::ProgressBar, "Progress of standings.pdf");
+        row("DownloadsList", "cmdCancel", QAccessible::PushButton, "Cancel");
+        row("DownloadsList", "cmdOpenFolder", QAccessible::PushButton, "Open folder");
+        row("FindBar", "findText", QAccessible::EditableText, "Find in page");
+        row("FindBar", "findCount", QAccessible::StatusBar, "3 of 12");
+        row("FindBar", "findPrevious", QAccessible::PushButton, "Previous");
+        row("FindBar", "findNext", QAccessible::PushButton, "Next");
+        row("FindBar", "findClose", QAccessible::PushButton, "Close");
+        row("ScriptDialog", "txtValue", QAccessible::EditableText, "Answer");
+        row("ScriptDialog", "chkSilence", QAccessible::CheckBox,
+            "Don't let this page show more dialogs");
+        row("AuthDialog", "txtUser", QAccessible::EditableText, "Name");
+        row("AuthDialog", "txtPassword", QAccessible::EditableText, "Password");
     }
     void namesAndRoles()
     {
