@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "DownloadsList.h"
 
+#include "shell/WindowRole.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +22,7 @@ DownloadsList::DownloadsList(QWidget* owner)
 {
     setObjectName(QStringLiteral("DownloadsList"));
     setWindowTitle(QStringLiteral("Downloads"));
+    WindowRole::mark(this);
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -13,6 +13,7 @@
 #include "shell/MsgBox.h"
 #include "shell/PageZoom.h"
 #include "shell/Twips.h"
+#include "shell/WindowRole.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -61,6 +62,7 @@ frmBrowser::frmBrowser()
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
+    WindowRole::mark(this);
     setWindowIcon(AppIcon::themed());
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();

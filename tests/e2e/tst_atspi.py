@@ -87,6 +87,11 @@ def find(root, role=None, name=None):
     return found[0] if found else None
 
 
+def outline(root):
+    """What a screen reader finds under root, for a failure's message."""
+    return "; ".join("%s %r" % (n.getRoleName(), n.name) for n in walk(root, limit=12))
+
+
 def has_state(node, state):
     return node.getState().contains(state)
 
@@ -109,17 +114,13 @@ def keys_to(title, *keys):
 
 
 def page_text(document):
-    """The headings and text a screen reader reads of a page."""
+    """The headings and the text a screen reader reads of a page."""
     headings, texts = [], []
     for node in walk(document):
-        role = node.getRole()
-        if role == pyatspi.ROLE_HEADING:
+        if node.getRole() == pyatspi.ROLE_HEADING:
             headings.append(node.name or text_of(node))
-        try:
-            texts.append(node.queryText().getText(0, -1))
-        except NotImplementedError:
-            pass
-    return headings, " ".join(texts)
+        texts.append(node.name or "")
+    return headings, " ".join(t for t in texts if t)
 
 
 def text_of(node):
@@ -176,7 +177,7 @@ def main():
         for name, role in fields.items():
             field = find(login, name=name, role=role)
             check("loginField %s" % name, field is not None,
-                  "no %s named %s" % (pyatspi.Accessible.getRoleName(pyatspi.ROLE_TEXT), name))
+                  "no %s named %s in %s" % (role, name, outline(login)))
         keys_to("^" + LOGIN_TITLE + "$")
         focused = wait_for(lambda: next((n for n in walk(login)
                                          if has_state(n, pyatspi.STATE_FOCUSED)), None))
@@ -198,24 +199,25 @@ def main():
         for menu in ("File", "View", "Ladder", "Help"):
             check("menuBar %s" % menu, menu in menus, "menu bar holds %r" % menus)
         file_menu = next((c for c in children(bar) if c.name == "File"), None) if bar else None
-        entries = [c.name for c in children(file_menu)] if file_menu else []
+        entries = [n.name for n in find_all(file_menu, pyatspi.ROLE_MENU_ITEM)] if file_menu else []
         check("menuEntries File", "Login As..." in entries and "Exit" in entries,
               "File holds %r" % entries)
 
         page = read_page(main_window, "Ladder Title")
         check("mainPage", page is not None, "the main window's page never read its heading")
         if page:
-            check("mainPageText", "demo" in page[2], "the page's text reads %r" % page[2][:200])
+            check("mainPageText", "Demo league, MainSite." in page[2] and "demo" in page[2],
+                  "the page reads %s" % outline(page[0]))
 
         # The browser window, by the View menu's keys.
         keys_to(MAIN_TITLE.pattern, "alt+v", "w")
-        browser = wait_for(lambda: next(
-            (w for w in children(app) if w.getRole() == pyatspi.ROLE_FRAME
-             and w.name != main_window.name and find(w, pyatspi.ROLE_DOCUMENT_WEB)), None))
-        if not check("browserWindow", browser is not None, "the browser window never showed"):
+        browser = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Rungsmith Maker"))
+        if not check("browserWindow", browser is not None,
+                     "no window named Rungsmith Maker: %s" % outline(app)):
             return
         page = read_page(browser, "Rungsmith Maker")
-        check("browserPage", page is not None, "the browser window's page never read its heading")
+        check("browserPage", page is not None and "Demo league, MakerSite." in page[2],
+              "the browser window's page reads %s" % outline(browser))
         address = find(browser, pyatspi.ROLE_COMBO_BOX)
         check("browserAddress", address is not None, "no address box")
 
