@@ -257,7 +257,8 @@ int program(int argc, char** argv)
             renderAgain(TitlePageUrl(QStringLiteral("demo")), "render");
         // The longest page: the Hall of Fame's 300 players.
         if (std::strncmp(line, "hall", 4) == 0)
-            renderAgain(Sites::current().MainSite + QStringLiteral("/demo/hall.php?l=demo"), "hall");
+            renderAgain(
+                Sites::current().MainSite + QStringLiteral("/demo/hall.php?l=demo"), "hall");
         if (std::strncmp(line, "menu", 4) == 0) {
             std::printf("sent %lld\n", nowNs());
             std::fflush(stdout);
@@ -499,8 +500,8 @@ int accessibilityCost(const QString& self, const QStringList& programArgs, int p
     line("page tree, Timer2 tick -> title page painted", first[1], first[0], firstRatio, "ms");
     line("page tree, title page again in the running engine", render[1], render[0], renderRatio,
         "ms");
-    line("page tree, Hall of Fame (300 players) in the running engine", hall[1], hall[0],
-        hallRatio, "ms");
+    line("page tree, Hall of Fame (300 players) in the running engine", hall[1], hall[0], hallRatio,
+        "ms");
     return 0;
 }
 } // namespace

@@ -158,6 +158,9 @@ void frmBrowser::buildToolBar()
         if (QWidget* shown = tbToolBar->widgetForAction(action))
             shown->setFocusPolicy(Qt::TabFocus);
     }
+    // A flat button with the focus would otherwise look only hovered.
+    tbToolBar->setStyleSheet(QStringLiteral(
+        "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
     if (BrowserPages::SearchPage().isEmpty()) {
         QAction* search = button(QStringLiteral("Search"));
         search->setEnabled(false);

@@ -6,7 +6,6 @@
 #include "RawHttpServer.h"
 
 #include "about/frmAbout.h"
-#include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
 #include "ladder/PageAddresses.h"
 #include "shell/AppSettings.h"
@@ -179,7 +178,7 @@ private slots:
             QTRY_VERIFY(QApplication::focusWidget() != before);
             auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
             reached << (button && button->defaultAction() ? button->defaultAction()->text()
-                                                         : QStringLiteral("?"));
+                                                          : QStringLiteral("?"));
         }
         QCOMPARE(reached,
             (QStringList { QStringLiteral("Home"), QStringLiteral("Refresh"),
@@ -189,19 +188,22 @@ private slots:
         m_league.league.clearRequests();
         keys({ "alt+a", "shift+Tab" });
         QTRY_VERIFY(QApplication::focusWidget()
-            == browser->tbToolBar->widgetForAction(browser->tbToolBar->findChild<QAction*>(
-                QStringLiteral("Home"))));
+            == browser->tbToolBar->widgetForAction(
+                browser->tbToolBar->findChild<QAction*>(QStringLiteral("Home"))));
         keys({ "space" });
         QTRY_VERIFY_WITH_TIMEOUT(
             m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
 
         // The downloads list by Ctrl+J, and back by Esc.
         keys({ "ctrl+j" });
-        auto* list = browser->findChild<DownloadsList*>();
-        QTRY_VERIFY(list && list->isActiveWindow());
+        const auto list = [&browser] {
+            return browser->findChild<QWidget*>(QStringLiteral("DownloadsList"));
+        };
+        QTRY_VERIFY(list());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), list(), 20000);
         keys({ "Escape" });
-        QTRY_VERIFY(!list->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(browser->isActiveWindow(), 20000);
+        QTRY_VERIFY(!list()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), browser.data(), 20000);
     }
 
     void aboutClosesByKeyboard_data()

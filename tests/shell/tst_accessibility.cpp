@@ -39,8 +39,8 @@ const QList<QPair<const char*, Factory>>& pageWindows()
             } },
         { "AuthDialog",
             [] {
-                return new AuthDialog(QStringLiteral("127.0.0.1:18080"),
-                    QStringLiteral("Members"), false, true, nullptr);
+                return new AuthDialog(QStringLiteral("127.0.0.1:18080"), QStringLiteral("Members"),
+                    false, true, nullptr);
             } },
     };
     return windows;
@@ -206,6 +206,28 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(int(iface->role()), role);
         QCOMPARE(heard(iface), name);
+    }
+
+    // A screen reader lists a program's windows by their role: a plain widget made a window
+    // came out as a pane.
+    void windowsAreWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("role");
+        QTest::newRow("frmBrowser") << QStringLiteral("frmBrowser") << int(QAccessible::Window);
+        QTest::newRow("DownloadsList")
+            << QStringLiteral("DownloadsList") << int(QAccessible::Window);
+        QTest::newRow("frmLogin") << QStringLiteral("frmLogin") << int(QAccessible::Dialog);
+        QTest::newRow("ScriptDialog") << QStringLiteral("ScriptDialog") << int(QAccessible::Dialog);
+    }
+    void windowsAreWindows()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, role);
+        const int index = windowIndex(qPrintable(window));
+        QVERIFY(index >= 0);
+        const std::unique_ptr<QWidget> form(windows().at(index).second());
+        QCOMPARE(int(QAccessible::queryAccessibleInterface(form.get())->role()), role);
     }
 
     // The sign-in verdict reaches a screen reader as the new name of a status line.
