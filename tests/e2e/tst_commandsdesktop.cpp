@@ -121,16 +121,20 @@ private slots:
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         main->menuEntry(QStringLiteral("main2"))->trigger();
         QVERIFY(loaded.wait(20000));
+        // The dialog answered by keys, and the keyboard back in the main window by itself.
         whenShown<frmTourney>([](frmTourney* d) {
-            QTest::keyClicks(d->txtTourney, QStringLiteral("17"));
-            QTest::keyClick(d->txtTourney, Qt::Key_Return);
+            (void)QTest::qWaitForWindowActive(d, 20000);
+            type(QStringLiteral("17"));
+            keys({ "Return" });
         });
         main->menuEntry(QStringLiteral("menu"))->trigger();
         TourneyPanel* panel = main->frametourney;
         QVERIFY(panel->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main.data(), 20000);
 
         view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == view);
         const auto inPanel = [panel] {
             return panel->isAncestorOf(QApplication::focusWidget());
         };
@@ -143,10 +147,10 @@ private slots:
         keys({ "Tab" });
         QTRY_COMPARE(QApplication::focusWidget(), panel->cmdTPairings);
         keys({ "space" });
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QTRY_VERIFY2_WITH_TIMEOUT(
             requested(
                 QStringLiteral("TourneySite GET /cgi-bin/tourney/viewpairingspick.cgi?tcount=17")),
-            20000);
+            qPrintable(m_league.requests().join(QLatin1Char('\n'))), 20000);
     }
 
     void commandsByKeyboard()
