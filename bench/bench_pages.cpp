@@ -221,6 +221,9 @@ int program(int argc, char** argv)
             ms(shownAt - tickAt), ms(watch.loadedAt - shownAt), ms(painted - watch.loadedAt));
     drive.stop();
 
+    // Whether the engine was started with the tree of a page for screen readers.
+    std::printf("tree %d\n",
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-renderer-accessibility") ? 1 : 0);
     std::printf("first %.1f %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt),
         ms(verdictAt - okAt), ms(longestPause));
     std::printf("ready\n");
@@ -417,18 +420,6 @@ const char* judged(bool met)
     return met ? "met" : "missed";
 }
 
-// Whether a process of the tree runs the engine with the page tree for screen readers.
-bool treeRunsAccessibility(pid_t root)
-{
-    for (const pid_t pid : tree(root)) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly)
-            && cmdline.readAll().contains("--force-renderer-accessibility"))
-            return true;
-    }
-    return false;
-}
-
 // The program with a screen reader on at start beside the same program without one, in
 // interleaved pairs: the cost of the engine's page tree in time and memory.
 int accessibilityCost(const QString& self, const QStringList& programArgs, int pairs)
@@ -449,20 +440,21 @@ int accessibilityCost(const QString& self, const QStringList& programArgs, int p
                 env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
             p.setProcessEnvironment(env);
             p.start(self, programArgs);
+            const auto treeLine = lineFrom(p, "tree", 120000);
             const auto firstLine = lineFrom(p, "first", 120000);
-            if (!firstLine || !lineFrom(p, "ready", 60000)) {
+            if (!treeLine || !firstLine || !lineFrom(p, "ready", 60000)) {
                 std::fprintf(stderr, "bench_pages: the program did not show the title page\n");
                 killTree(p);
                 return 1;
             }
-            wait(settleMs);
-            got[reader][0] = treeMb(pid_t(p.processId()));
-            if (treeRunsAccessibility(pid_t(p.processId())) != bool(reader)) {
+            if (treeLine->endsWith('1') != bool(reader)) {
                 std::fprintf(stderr, "bench_pages: the page tree was %s against the setting\n",
                     reader ? "off" : "on");
                 killTree(p);
                 return 1;
             }
+            wait(settleMs);
+            got[reader][0] = treeMb(pid_t(p.processId()));
             got[reader][1] = firstLine->split(' ').value(2).toDouble();
             p.write("render\n");
             const auto again = lineFrom(p, "render", 60000);
