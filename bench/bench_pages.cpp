@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 // Pages in the program beside their floors, in interleaved rounds: sign-in to the title page
 // painted, a menu key to its request at the league, and the memory of the whole process tree with
-// the title page shown, against a bare QtWebEngine view and chromium --app.
+// the title page shown, against a bare QtWebEngine view and chromium --app. With --accessibility:
+// the same program with a screen reader on at start beside it off.
 #include "DemoLeague.h"
 #include "base/BrowserView.h"
 #include "base/Forms.h"
@@ -220,6 +221,9 @@ int program(int argc, char** argv)
             ms(shownAt - tickAt), ms(watch.loadedAt - shownAt), ms(painted - watch.loadedAt));
     drive.stop();
 
+    // Whether the engine was started with the tree of a page for screen readers.
+    std::printf("tree %d\n",
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-renderer-accessibility") ? 1 : 0);
     std::printf("first %.1f %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt),
         ms(verdictAt - okAt), ms(longestPause));
     std::printf("ready\n");
@@ -227,20 +231,19 @@ int program(int argc, char** argv)
 
     // The same page again, in the engine that is now running; asked for once the memory of the
     // first showing has been taken.
-    const auto renderAgain = [&] {
+    const auto renderAgain = [&](const QString& address, const char* label) {
         std::vector<double> renders;
-        const QString title = TitlePageUrl(QStringLiteral("demo"));
         for (int i = 0; i < 3; ++i) {
             watch.reset();
             main->browser()->Navigate(QStringLiteral("about:blank"));
             watch.waitPainted(view, 20000);
             watch.reset();
             const qint64 start = nowNs();
-            main->browser()->Navigate(title);
+            main->browser()->Navigate(address);
             renders.push_back(ms(watch.waitPainted(view, 20000) - start));
         }
         std::sort(renders.begin(), renders.end());
-        std::printf("render %.1f\n", renders[1]);
+        std::printf("%s %.1f\n", label, renders[1]);
         std::fflush(stdout);
     };
 
@@ -254,7 +257,11 @@ int program(int argc, char** argv)
         }
         line[n] = 0;
         if (std::strncmp(line, "render", 6) == 0)
-            renderAgain();
+            renderAgain(TitlePageUrl(QStringLiteral("demo")), "render");
+        // The longest page: the Hall of Fame's 300 players.
+        if (std::strncmp(line, "hall", 4) == 0)
+            renderAgain(
+                Sites::current().MainSite + QStringLiteral("/demo/hall.php?l=demo"), "hall");
         if (std::strncmp(line, "menu", 4) == 0) {
             std::printf("sent %lld\n", nowNs());
             std::fflush(stdout);
@@ -412,6 +419,83 @@ const char* judged(bool met)
 {
     return met ? "met" : "missed";
 }
+
+// The program with a screen reader on at start beside the same program without one, in
+// interleaved pairs: the cost of the engine's page tree in time and memory.
+int accessibilityCost(const QString& self, const QStringList& programArgs, int pairs)
+{
+    const int settleMs = 3000;
+    std::vector<double> mb[2], first[2], render[2], hall[2];
+    std::vector<double> mbRatio, firstRatio, renderRatio, hallRatio;
+    for (int round = 0; round <= pairs; ++round) {
+        double got[2][4] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int reader = (round + k) % 2;
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            // What a screen reader's bus says, without one: the program decides the same way.
+            env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+            if (reader)
+                env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+            p.setProcessEnvironment(env);
+            p.start(self, programArgs);
+            const auto treeLine = lineFrom(p, "tree", 120000);
+            const auto firstLine = lineFrom(p, "first", 120000);
+            if (!treeLine || !firstLine || !lineFrom(p, "ready", 60000)) {
+                std::fprintf(stderr, "bench_pages: the program did not show the title page\n");
+                killTree(p);
+                return 1;
+            }
+            if (treeLine->endsWith('1') != bool(reader)) {
+                std::fprintf(stderr, "bench_pages: the page tree was %s against the setting\n",
+                    reader ? "off" : "on");
+                killTree(p);
+                return 1;
+            }
+            wait(settleMs);
+            got[reader][0] = treeMb(pid_t(p.processId()));
+            got[reader][1] = firstLine->split(' ').value(2).toDouble();
+            p.write("render\n");
+            const auto again = lineFrom(p, "render", 60000);
+            p.write("hall\n");
+            const auto longest = lineFrom(p, "hall", 60000);
+            got[reader][2] = again ? again->split(' ').value(1).toDouble() : 0;
+            got[reader][3] = longest ? longest->split(' ').value(1).toDouble() : 0;
+            killTree(p);
+        }
+        if (round == 0)
+            continue; // the warm-up
+        for (int reader = 0; reader < 2; ++reader) {
+            mb[reader].push_back(got[reader][0]);
+            first[reader].push_back(got[reader][1]);
+            render[reader].push_back(got[reader][2]);
+            hall[reader].push_back(got[reader][3]);
+        }
+        mbRatio.push_back(got[1][0] / got[0][0]);
+        firstRatio.push_back(got[1][1] / got[0][1]);
+        if (got[0][2] > 0 && got[1][2] > 0)
+            renderRatio.push_back(got[1][2] / got[0][2]);
+        if (got[0][3] > 0 && got[1][3] > 0)
+            hallRatio.push_back(got[1][3] / got[0][3]);
+    }
+    const auto line = [](const char* what, const std::vector<double>& on,
+                          const std::vector<double>& off, const std::vector<double>& ratio,
+                          const char* unit) {
+        const Spread a = spread(on), b = spread(off), r = spread(ratio);
+        std::printf("%s: screen reader on %.1f %s (%.1f-%.1f); off %.1f %s (%.1f-%.1f); ratio "
+                    "%.2f (%.2f-%.2f over %d pairs)\n",
+            what, a.median, unit, a.low, a.high, b.median, unit, b.low, b.high, r.median, r.low,
+            r.high, r.n);
+    };
+    line("page tree, memory with the title page shown", mb[1], mb[0], mbRatio, "MB");
+    line("page tree, Timer2 tick -> title page painted", first[1], first[0], firstRatio, "ms");
+    line("page tree, title page again in the running engine", render[1], render[0], renderRatio,
+        "ms");
+    line("page tree, Hall of Fame (300 players) in the running engine", hall[1], hall[0], hallRatio,
+        "ms");
+    return 0;
+}
 } // namespace
 
 #include "bench_pages.moc"
@@ -444,6 +528,8 @@ int main(int argc, char** argv)
     for (const league::Role r : { league::Role::Main, league::Role::Cgi, league::Role::Tourney,
              league::Role::Search, league::Role::Maker, league::Role::MakerHelp })
         programArgs << league.site(r);
+    if (argc > 1 && std::strcmp(argv[1], "--accessibility") == 0)
+        return accessibilityCost(self, programArgs, pairs);
     const int settleMs = 3000;
 
     std::vector<double> okPainted, tickPainted, render, tickRatio, verdict, pause;

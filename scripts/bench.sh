@@ -63,6 +63,7 @@ launch_pairs() {
   launch_pairs
   "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin"
   "$build/bench/bench_pages"
+  "$build/bench/bench_pages" --accessibility
 } | tee "$tmp/results.txt"
 
 {

@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian file imagemagick
   clang libclang-rt-14-dev clang-tidy openssl libssl-dev tinyproxy
   weston qt6-wayland
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
 )
 
 missing=()

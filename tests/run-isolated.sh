@@ -4,13 +4,16 @@
 # --keyring: inside a private session bus with an unlocked secret store.
 # --wayland: on a private headless weston, through Qt's own Wayland platform; where weston cannot
 # start, the test runs offscreen with RUNGSMITH_WAYLAND_MISSING saying why, and must skip.
+# --atspi: inside a private session bus whose accessibility bus says a screen reader is on; where
+# it cannot start, RUNGSMITH_ATSPI_MISSING says why, and the test must skip.
 set -u
-xvfb=0 keyring=0 wayland=0
+xvfb=0 keyring=0 wayland=0 atspi=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --xvfb) xvfb=1; shift ;;
     --wayland) wayland=1; shift ;;
     --keyring) keyring=1; shift ;;
+    --atspi) atspi=1; shift ;;
     *) break ;;
   esac
 done
@@ -76,6 +79,42 @@ elif [ "$wayland" -eq 1 ]; then
 else
   export QT_QPA_PLATFORM=offscreen
   unset DISPLAY WAYLAND_DISPLAY
+fi
+
+if [ "$atspi" -eq 1 ]; then
+  launcher=/usr/libexec/at-spi-bus-launcher
+  missing=""
+  if ! command -v dbus-daemon >/dev/null || ! command -v dbus-send >/dev/null; then
+    missing="dbus-daemon or dbus-send is missing (Debian packages dbus-daemon, dbus-bin)"
+  elif [ ! -x "$launcher" ]; then
+    missing="at-spi-bus-launcher is not installed (Debian package at-spi2-core)"
+  else
+    exec 4>"$tmp/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=4 >"$tmp/dbus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$tmp/bus" ] && break; sleep 0.05; done
+    if [ -s "$tmp/bus" ]; then
+      export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$tmp/bus")"
+      "$launcher" --launch-immediately >"$tmp/atspi.log" 2>&1 &
+      pids+=($!)
+      # What a screen reader does as it starts.
+      for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" \
+          && dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+            string:ScreenReaderEnabled variant:boolean:true >/dev/null 2>&1 && break
+        sleep 0.05
+      done
+      dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:ScreenReaderEnabled \
+        2>/dev/null | grep -q "boolean true" \
+        || missing="the accessibility bus did not start: $(tail -n3 "$tmp/atspi.log" | tr '\n' ' ')"
+    else
+      missing="the session bus did not start: $(tail -n3 "$tmp/dbus.log" | tr '\n' ' ')"
+    fi
+  fi
+  [ -n "$missing" ] && export RUNGSMITH_ATSPI_MISSING="$missing"
 fi
 
 if [ "$keyring" -eq 1 ]; then

@@ -52,6 +52,9 @@ AuthDialog::AuthDialog(
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Heard without the captions' colons.
+    m_user->setAccessibleName(QStringLiteral("Name"));
+    m_password->setAccessibleName(QStringLiteral("Password"));
     form->addRow(QStringLiteral("&Name:"), m_user);
     form->addRow(QStringLiteral("&Password:"), m_password);
     layout->addLayout(form);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "BrowserView.h"
+#include "ScreenReader.h"
 
 #include "base/NetworkProxy.h"
 #include "base/SystemTrust.h"
@@ -89,6 +90,9 @@ void tuneEngine(bool software)
     QByteArray flags = "--js-flags=--max-semi-space-size=1";
     if (software)
         flags += " --disable-gpu";
+    // Without it a screen reader finds each page empty; the engine reads it only as it starts.
+    if (ScreenReader::pagesNeedAccessibility(ScreenReader::listen()))
+        flags += " --force-renderer-accessibility";
     const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? flags : flags + ' ' + own);
 }

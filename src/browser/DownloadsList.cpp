@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "DownloadsList.h"
 
+#include "base/WindowRole.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +22,7 @@ DownloadsList::DownloadsList(QWidget* owner)
 {
     setObjectName(QStringLiteral("DownloadsList"));
     setWindowTitle(QStringLiteral("Downloads"));
+    WindowRole::mark(this);
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -30,6 +34,9 @@ DownloadsList::DownloadsList(QWidget* owner)
     scroll->setWidget(inside);
     outer->addWidget(scroll);
     resize(fontMetrics().averageCharWidth() * 70, fontMetrics().height() * 20);
+    // Back to the browser window by the keyboard.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
@@ -41,8 +48,11 @@ DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
     Row r;
     r.row = new QWidget(m_rows->parentWidget());
     r.row->setObjectName(QStringLiteral("download-%1").arg(download.id));
+    const QString file = QFileInfo(download.path).fileName();
+    // Each row's buttons say whose they are, as a screen reader reads them out of their row.
+    r.row->setAccessibleName(file);
     auto* grid = new QGridLayout(r.row);
-    r.name = new QLabel(QFileInfo(download.path).fileName(), r.row);
+    r.name = new QLabel(file, r.row);
     r.name->setObjectName(QStringLiteral("lblName"));
     r.name->setTextFormat(Qt::PlainText);
     QFont bold = r.name->font();
@@ -50,14 +60,17 @@ DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
     r.name->setFont(bold);
     r.progress = new QProgressBar(r.row);
     r.progress->setObjectName(QStringLiteral("barProgress"));
+    r.progress->setAccessibleName(QStringLiteral("Progress of %1").arg(file));
     r.state = new QLabel(r.row);
     r.state->setObjectName(QStringLiteral("lblState"));
     r.state->setTextFormat(Qt::PlainText);
     r.state->setWordWrap(true);
     r.cancel = new QPushButton(QStringLiteral("Cancel"), r.row);
     r.cancel->setObjectName(QStringLiteral("cmdCancel"));
+    r.cancel->setAccessibleDescription(QStringLiteral("Cancel the download of %1").arg(file));
     auto* open = new QPushButton(QStringLiteral("Open folder"), r.row);
     open->setObjectName(QStringLiteral("cmdOpenFolder"));
+    open->setAccessibleDescription(QStringLiteral("Open the folder of %1").arg(file));
     grid->addWidget(r.name, 0, 0, 1, 3);
     grid->addWidget(r.progress, 1, 0);
     grid->addWidget(r.cancel, 1, 1);

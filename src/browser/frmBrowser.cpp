@@ -13,6 +13,7 @@
 #include "base/MsgBox.h"
 #include "base/PageZoom.h"
 #include "base/Twips.h"
+#include "base/WindowRole.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -61,6 +62,7 @@ frmBrowser::frmBrowser()
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
+    WindowRole::mark(this);
     setWindowIcon(AppIcon::themed());
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();
@@ -152,7 +154,13 @@ void frmBrowser::buildToolBar()
         action->setObjectName(key);
         action->setData(key);
         action->setToolTip(key);
+        // A toolbar's buttons take no focus by default; Stop, Home and Search have no key.
+        if (QWidget* shown = tbToolBar->widgetForAction(action))
+            shown->setFocusPolicy(Qt::TabFocus);
     }
+    // A flat button with the focus would otherwise look only hovered.
+    tbToolBar->setStyleSheet(QStringLiteral(
+        "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
     if (BrowserPages::SearchPage().isEmpty()) {
         QAction* search = button(QStringLiteral("Search"));
         search->setEnabled(false);

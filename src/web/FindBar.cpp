@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "FindBar.h"
 
+#include "base/LiveStatus.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,9 +59,16 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent)
     m_box->setAccessibleName(QStringLiteral("Find in page"));
     m_box->setPlaceholderText(QStringLiteral("Find in page"));
     m_box->setClearButtonEnabled(true);
+    // Qt's clear button has an icon and no name.
+    if (auto* clear = m_box->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Clear"));
+        clear->setToolTip(QStringLiteral("Clear"));
+    }
     m_box->installEventFilter(this);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
+    m_count->setAccessibleDescription(QStringLiteral("Matches"));
+    LiveStatus::mark(m_count);
     // Room for "No matches" and "888 of 888" without the row moving as the count changes.
     m_count->setMinimumWidth(
         m_count->fontMetrics().horizontalAdvance(QStringLiteral("888 of 888")) + 8);

@@ -5,11 +5,14 @@
 #include "FindBar.h"
 
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 // One notch of a mouse wheel, in eighths of a degree.
@@ -104,8 +107,18 @@ void PageFrame::press(Key key)
 
 void PageFrame::watchPageWidget(QObject* child)
 {
-    if (child->isWidgetType())
-        child->installEventFilter(this);
+    if (!child->isWidgetType())
+        return;
+    child->installEventFilter(this);
+    // The page's widget draws through a hidden window of its own, made after the widget is
+    // added, that screen readers would list as one more window of the program: they skip pop-ups.
+    QTimer::singleShot(0, this, [] {
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow* window : windows) {
+            if (window->objectName() == QLatin1String("QQuickWidgetOffscreenWindow"))
+                window->setFlags(window->flags() | Qt::Popup);
+        }
+    });
 }
 
 void PageFrame::zoom(int step)

@@ -43,6 +43,10 @@ ScriptDialog::ScriptDialog(Kind kind, const QString& title, const QString& messa
     if (kind == Kind::Prompt) {
         m_value = new QLineEdit(defaultValue, this);
         m_value->setObjectName(QStringLiteral("txtValue"));
+        // The page's question labels the box, as the eye reads it just above.
+        text->setBuddy(m_value);
+        m_value->setAccessibleName(QStringLiteral("Answer"));
+        m_value->setAccessibleDescription(text->text());
         m_value->setMaxLength(std::numeric_limits<int>::max());
         m_value->selectAll();
         layout->addWidget(m_value);

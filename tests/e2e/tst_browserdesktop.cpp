@@ -13,6 +13,7 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <csignal>
 
 using namespace Desktop;
@@ -146,6 +149,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(items(browser->cboAddress), (QStringList { home, help }), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Maker"), 20000);
         qApp->removeEventFilter(&log);
+    }
+
+    // Stop, Home and Search have no key of their own: the toolbar is reached by Shift+Tab from
+    // the address box, and the downloads list is opened and left by keys alone.
+    void browserByKeyboardAlone()
+    {
+        frmBrowser::Open(HelpPageUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(Forms::existing<frmBrowser>(), 20000);
+        QPointer<frmBrowser> browser = Forms::existing<frmBrowser>();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Help"), 20000);
+        browser->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(browser, 20000));
+        keys({ "alt+a" });
+        QTRY_VERIFY(browser->cboAddress->hasFocus());
+        QStringList reached;
+        for (int i = 0; i < 5; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            keys({ "shift+Tab" });
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            reached << (button && button->defaultAction() ? button->defaultAction()->text()
+                                                          : QStringLiteral("?"));
+        }
+        QCOMPARE(reached,
+            (QStringList { QStringLiteral("Home"), QStringLiteral("Refresh"),
+                QStringLiteral("Stop"), QStringLiteral("Forward"), QStringLiteral("Back") }));
+
+        // Home by Space, from the button with the focus.
+        m_league.league.clearRequests();
+        keys({ "alt+a", "shift+Tab" });
+        QTRY_VERIFY(QApplication::focusWidget()
+            == browser->tbToolBar->widgetForAction(
+                browser->tbToolBar->findChild<QAction*>(QStringLiteral("Home"))));
+        keys({ "space" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_league.requests().contains(QStringLiteral("MakerSite GET /")), 20000);
+
+        // The downloads list by Ctrl+J, and back by Esc.
+        keys({ "ctrl+j" });
+        const auto list = [&browser] {
+            return browser->findChild<QWidget*>(QStringLiteral("DownloadsList"));
+        };
+        QTRY_VERIFY(list());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), list(), 20000);
+        keys({ "Escape" });
+        QTRY_VERIFY(!list()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), browser.data(), 20000);
     }
 
     void aboutClosesByKeyboard_data()

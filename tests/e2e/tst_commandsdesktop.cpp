@@ -11,6 +11,7 @@
 #include "tourney/frmTourney.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -107,6 +108,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isDark(screen().pixelColor(
                                      panel->mapToGlobal(placed(panel, 45, 855, 15, 15).topLeft()))),
             20000);
+    }
+
+    // From the page, Tab reaches the panel's buttons, and Space presses the one with the focus.
+    void panelByKeyboard()
+    {
+        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderCode = QStringLiteral("demo");
+        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        main->menuEntry(QStringLiteral("main2"))->trigger();
+        QVERIFY(loaded.wait(20000));
+        // The dialog answered by keys, and the keyboard back in the main window by itself.
+        whenShown<frmTourney>([](frmTourney* d) {
+            (void)QTest::qWaitForWindowActive(d, 20000);
+            type(QStringLiteral("17"));
+            keys({ "Return" });
+        });
+        main->menuEntry(QStringLiteral("menu"))->trigger();
+        TourneyPanel* panel = main->frametourney;
+        QVERIFY(panel->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main.data(), 20000);
+
+        view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(
+            view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view);
+        const auto inPanel = [panel] {
+            return panel->isAncestorOf(QApplication::focusWidget());
+        };
+        // Through the page's own links first, if it has any.
+        for (int press = 0; press < 10 && !inPanel(); ++press) {
+            keys({ "Tab" });
+            (void)QTest::qWaitFor(inPanel, 1000);
+        }
+        QCOMPARE(QApplication::focusWidget(), panel->cmdTRegister);
+        keys({ "Tab" });
+        QTRY_COMPARE(QApplication::focusWidget(), panel->cmdTPairings);
+        keys({ "space" });
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            requested(
+                QStringLiteral("TourneySite GET /cgi-bin/tourney/viewpairingspick.cgi?tcount=17")),
+            qPrintable(m_league.requests().join(QLatin1Char('\n'))), 20000);
     }
 
     void commandsByKeyboard()

@@ -4,9 +4,13 @@
 #include "WindowTables.h"
 
 #include "signin/LoginReply.h"
+#include "web/AuthDialog.h"
+#include "web/FindBar.h"
+#include "web/ScriptDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -14,10 +18,37 @@
 namespace {
 using Factory = FixedWindows::Factory;
 
+// What a page's view adds: its find bar, open on a search, and the dialogs a page raises.
+const QList<QPair<const char*, Factory>>& pageWindows()
+{
+    static const QList<QPair<const char*, Factory>> windows = {
+        { "FindBar",
+            [] {
+                auto* holder = new QWidget;
+                auto* bar = new FindBar(nullptr, holder);
+                bar->open();
+                bar->box()->setText(QStringLiteral("Zorvik"));
+                bar->count()->setText(QStringLiteral("3 of 12"));
+                return holder;
+            } },
+        { "ScriptDialog",
+            [] {
+                return new ScriptDialog(ScriptDialog::Kind::Prompt, QStringLiteral("127.0.0.1"),
+                    QStringLiteral("Your rating?"), QStringLiteral("1500"), true, nullptr);
+            } },
+        { "AuthDialog",
+            [] {
+                return new AuthDialog(QStringLiteral("127.0.0.1:18080"), QStringLiteral("Members"),
+                    false, true, nullptr);
+            } },
+    };
+    return windows;
+}
+
 // The fixed windows, the browser window and the windows it opens.
 const QList<QPair<const char*, Factory>>& windows()
 {
-    static const auto all = FixedWindows::all() + FixedWindows::browser();
+    static const auto all = FixedWindows::all() + FixedWindows::browser() + pageWindows();
     return all;
 }
 
@@ -141,6 +172,20 @@ private slots:
         row("TourneyPanel", "cmdUp", QAccessible::PushButton, "Up");
         row("TourneyPanel", "cmdDown", QAccessible::PushButton, "Down");
         row("TourneyPanel", "cmdTPairings", QAccessible::PushButton, "Pairings");
+        row("DownloadsList", "download-1", QAccessible::Client, "standings.pdf");
+        row("DownloadsList", "barProgress", QAccessible::ProgressBar, "Progress of standings.pdf");
+        row("DownloadsList", "cmdCancel", QAccessible::PushButton, "Cancel");
+        row("DownloadsList", "cmdOpenFolder", QAccessible::PushButton, "Open folder");
+        row("FindBar", "findText", QAccessible::EditableText, "Find in page");
+        row("FindBar", "findCount", QAccessible::StatusBar, "3 of 12");
+        row("FindBar", "findPrevious", QAccessible::PushButton, "Previous");
+        row("FindBar", "findNext", QAccessible::PushButton, "Next");
+        row("FindBar", "findClose", QAccessible::PushButton, "Close");
+        row("ScriptDialog", "txtValue", QAccessible::EditableText, "Answer");
+        row("ScriptDialog", "chkSilence", QAccessible::CheckBox,
+            "Don't let this page show more dialogs");
+        row("AuthDialog", "txtUser", QAccessible::EditableText, "Name");
+        row("AuthDialog", "txtPassword", QAccessible::EditableText, "Password");
     }
     void namesAndRoles()
     {
@@ -155,6 +200,28 @@ private slots:
         QVERIFY(iface);
         QCOMPARE(int(iface->role()), role);
         QCOMPARE(heard(iface), name);
+    }
+
+    // A screen reader lists a program's windows by their role: a plain widget made a window
+    // came out as a pane.
+    void windowsAreWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("role");
+        QTest::newRow("frmBrowser") << QStringLiteral("frmBrowser") << int(QAccessible::Window);
+        QTest::newRow("DownloadsList")
+            << QStringLiteral("DownloadsList") << int(QAccessible::Window);
+        QTest::newRow("frmLogin") << QStringLiteral("frmLogin") << int(QAccessible::Dialog);
+        QTest::newRow("ScriptDialog") << QStringLiteral("ScriptDialog") << int(QAccessible::Dialog);
+    }
+    void windowsAreWindows()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, role);
+        const int index = windowIndex(qPrintable(window));
+        QVERIFY(index >= 0);
+        const std::unique_ptr<QWidget> form(windows().at(index).second());
+        QCOMPARE(int(QAccessible::queryAccessibleInterface(form.get())->role()), role);
     }
 
     // The sign-in verdict reaches a screen reader as the new name of a status line.
