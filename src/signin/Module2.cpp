@@ -178,12 +178,12 @@ Module2::LoginCheck Module2::FetchLoginReply(const QString& address, const QObje
     using CheckFailure::Kind;
     const Kind network = scanner.settled() ? Kind::None : outcome.failure.kind;
     const bool success = outcome.status >= 200 && outcome.status < 300;
-    // The network's own failures first: a redirect loop also ends on a redirect's status.
-    if (network != Kind::None && network != Kind::Broken) {
-        check.failure = outcome.failure;
-    } else if (outcome.status > 0 && !success) {
+    // The network's own failures first: a redirect loop also ends on a redirect's status. Only
+    // a connection that broke off after an error status is told by that status.
+    const bool networkFirst = network != Kind::None && network != Kind::Broken;
+    if (outcome.status > 0 && !success && !networkFirst) {
         check.failure = { Kind::HttpStatus, QString::number(outcome.status) };
-    } else if (network == Kind::Broken) {
+    } else if (network != Kind::None) {
         check.failure = outcome.failure;
     } else if (LoginReply::verdictOfKey(check.key) == LoginReply::Verdict::Incorrect
         && outcome.answeredFrom.host().compare(QUrl(address).host(), Qt::CaseInsensitive) != 0) {

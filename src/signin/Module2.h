@@ -14,10 +14,10 @@ class QObject;
 namespace Module2 {
 constexpr int DefaultSilenceTimeoutMs = 30000;
 // Chunks are read into one reused buffer; the reply itself buffers no more than ReadBufferBytes.
-constexpr qint64 ChunkSize = 64 * 1024;
-constexpr qint64 ReadBufferBytes = 1024 * 1024;
+constexpr qint64 ChunkSize = qint64(64) * 1024;
+constexpr qint64 ReadBufferBytes = qint64(1024) * 1024;
 // The most of a reply FetchUrl returns as text.
-constexpr qint64 PageLimitBytes = 64 * 1024;
+constexpr qint64 PageLimitBytes = qint64(64) * 1024;
 // No reply is read past this, however long it keeps coming.
 constexpr qint64 StreamLimitBytes = qint64(1) << 30;
 // A reply that sends nothing for this long is ended, keeping what arrived.

@@ -3,8 +3,8 @@
 #include "FixedWindows.h"
 #include "WindowTables.h"
 
+#include "base/AuthDialog.h"
 #include "signin/LoginReply.h"
-#include "web/AuthDialog.h"
 #include "web/FindBar.h"
 #include "web/ScriptDialog.h"
 

@@ -22,7 +22,7 @@ const char* const kHost = "127.0.0.1";
 const char* const kHtml = "text/html; charset=UTF-8";
 const char* const kAnyPath = "[\\s\\S]*";
 constexpr std::size_t kDripPiece = 16;
-constexpr std::size_t kProviderPiece = 64 * 1024;
+constexpr std::size_t kProviderPiece = std::size_t(64) * 1024;
 
 std::string valueOrEmpty(const RequestTarget& target, const char* key)
 {

@@ -135,7 +135,7 @@ int main(int argc, char* argv[])
     demo.setLoginMode(*mode);
     qlonglong delay = league::DemoLeague::kDefaultDelayMs;
     qlonglong huge = static_cast<qlonglong>(league::DemoLeague::kDefaultHugeBytes);
-    if (!readNumber(parser, delayOption, 3600 * 1000, &delay)
+    if (!readNumber(parser, delayOption, qlonglong(3600) * 1000, &delay)
         || !readNumber(parser, hugeOption, qlonglong(1) << 40, &huge))
         return 2;
     demo.setDelayMs(static_cast<int>(delay));
