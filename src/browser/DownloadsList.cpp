@@ -3,6 +3,7 @@
 #include "DownloadsList.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,12 +43,21 @@ DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
     r.row = new QWidget(m_rows->parentWidget());
     r.row->setObjectName(QStringLiteral("download-%1").arg(download.id));
     auto* grid = new QGridLayout(r.row);
-    r.name = new QLabel(QFileInfo(download.path).fileName(), r.row);
+    const QString name = QFileInfo(download.path).fileName();
+    r.name = new QLabel(r.row);
     r.name->setObjectName(QStringLiteral("lblName"));
     r.name->setTextFormat(Qt::PlainText);
     QFont bold = r.name->font();
     bold.setBold(true);
     r.name->setFont(bold);
+    // A long name is shortened in the middle to the row's width, whole in its tooltip, so it
+    // never pushes the buttons out of sight.
+    r.name->setProperty("fullName", name);
+    r.name->setToolTip(name);
+    r.name->setAccessibleName(name);
+    r.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    r.name->setText(name);
+    r.name->installEventFilter(this);
     r.progress = new QProgressBar(r.row);
     r.progress->setObjectName(QStringLiteral("barProgress"));
     r.state = new QLabel(r.row);
@@ -111,6 +121,16 @@ void DownloadsList::report(const BrowserView::Download& download)
                 : QStringLiteral("Failed: %1").arg(download.reason));
         break;
     }
+}
+
+bool DownloadsList::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && event->type() == QEvent::Resize) {
+        const QString name = label->property("fullName").toString();
+        label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<quint32> DownloadsList::running() const

@@ -7,8 +7,13 @@
 #include "web/WebPage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -18,8 +23,6 @@
 #include <QWebEngineView>
 
 namespace {
-// Long enough for the engine to hand over what it held back while a question was open.
-constexpr int RefuseAfterQuestion = 250;
 
 // Off unless asked for: a page may log its own address, which carries the password.
 Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
@@ -32,6 +35,23 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+        const QStringList&) override
+    {
+        // Modal to this page's own window only, and opened where downloads go.
+        QWebEngineView* view = QWebEngineView::forPage(this);
+        const QPointer<QFileDialog> dialog = new QFileDialog(view ? view->window() : nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setFileMode(
+            mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        if (!oldFiles.isEmpty())
+            dialog->selectFile(oldFiles.first());
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        // The window may have gone while the dialog was open, taking the dialog with it.
+        return chosen && dialog ? dialog->selectedFiles() : QStringList();
+    }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
         int lineNumber, const QString& sourceID) override
     {
@@ -40,6 +60,31 @@ protected:
             lineNumber, qPrintable(message));
     }
 };
+
+// The program's private folder for the files of downloads, from the engine's first bytes until
+// the window moves a saved file into place: only the program may enter it, and it goes with
+// the profile at exit.
+class DownloadStaging : public QObject
+{
+public:
+    explicit DownloadStaging(QObject* parent)
+        : QObject(parent)
+        , m_dir(folderTemplate())
+    {
+    }
+    QString path() const { return m_dir.isValid() ? m_dir.path() : QString(); }
+
+private:
+    static QString folderTemplate()
+    {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(cache);
+        return QDir(cache).filePath(QStringLiteral("downloads-XXXXXX"));
+    }
+    QTemporaryDir m_dir;
+};
+
+DownloadStaging* staging = nullptr;
 } // namespace
 
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
@@ -54,6 +99,9 @@ QWebEngineProfile* WebBrowserView::profile()
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        staging = new DownloadStaging(p);
+        if (!staging->path().isEmpty())
+            p->setDownloadPath(staging->path());
         return p;
     }();
     return offTheRecord;
@@ -117,50 +165,44 @@ void WebBrowserView::noticeCommit()
 
 void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
 {
-    if (download->page() != m_view->page()
-        || download->state() != QWebEngineDownloadRequest::DownloadRequested)
+    if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    if (!DownloadRequested || m_askingForDownload) {
+    const quint32 id = download->id();
+    // The engine tries a broken transfer again under the same number: the user's answer stands.
+    if (m_downloads.contains(id)) {
+        if (m_ended.contains(id))
+            download->cancel();
+        else
+            stage(download);
+        return;
+    }
+    if (download->page() != m_view->page())
+        return;
+    const QString folder = staging ? staging->path() : QString();
+    if (!DownloadOffered || folder.isEmpty()) {
         download->cancel();
         return;
     }
-    m_askingForDownload = true;
-    const QPointer<QWebEngineDownloadRequest> guard = download;
-    // Whether events ran while the window decided, that is whether it asked the user.
-    bool waited = false;
-    QTimer turn;
-    turn.setSingleShot(true);
-    QObject::connect(&turn, &QTimer::timeout, &turn, [&waited] { waited = true; });
-    turn.start(0);
-    const QString path
-        = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
-    // The engine holds back what the page asked for while the question was open and hands it
-    // over only now; those are refused too.
-    if (waited)
-        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
-    else
-        m_askingForDownload = false;
-    if (!guard)
-        return;
-    if (path.isEmpty()) {
-        download->cancel();
-        return;
-    }
-    const QFileInfo target(path);
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    followDownload(download, path);
-    download->accept();
+    // The engine wants its answer now, the user's comes later: the file is fetched, held, into
+    // the private folder meanwhile.
+    const Offer offer { id, download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()) };
+    stage(download);
+    download->pause();
+    DownloadOffered(offer);
 }
 
-void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const QString& path)
+void WebBrowserView::stage(QWebEngineDownloadRequest* download)
 {
-    m_downloads.insert(download->id(), download);
-    const auto report = [this, download, path] {
-        if (!DownloadProgress)
+    const quint32 id = download->id();
+    download->setDownloadDirectory(staging->path());
+    download->setDownloadFileName(QString::number(id));
+    m_downloads.insert(id, download);
+    const auto report = [this, download] {
+        if (!DownloadProgress || m_downloads.value(download->id()) != download
+            || m_ended.contains(download->id()))
             return;
         Download progress;
-        progress.path = path;
+        progress.path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         progress.received = download->receivedBytes();
         progress.total = download->totalBytes();
         progress.id = download->id();
@@ -183,16 +225,42 @@ void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const Q
     QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, m_view, report);
     QObject::connect(download, &QWebEngineDownloadRequest::totalBytesChanged, m_view, report);
     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, m_view, report);
+    download->accept();
+}
+
+void WebBrowserView::SaveDownload(quint32 id)
+{
+    if (QWebEngineDownloadRequest* download = m_downloads.value(id))
+        download->resume();
 }
 
 void WebBrowserView::CancelDownload(quint32 id)
 {
+    if (!m_downloads.contains(id) || m_ended.contains(id))
+        return;
+    m_ended.insert(id);
     if (QWebEngineDownloadRequest* download = m_downloads.value(id))
         download->cancel();
+    removeStaged(id);
+}
+
+void WebBrowserView::removeStaged(quint32 id)
+{
+    if (!staging || staging->path().isEmpty())
+        return;
+    // The finished file, and the engine's own file beside it while it writes.
+    const QDir folder(staging->path());
+    const QString name = QString::number(id);
+    QFile::remove(folder.filePath(name));
+    QFile::remove(folder.filePath(name + QStringLiteral(".download")));
 }
 
 WebBrowserView::~WebBrowserView()
 {
+    // No download runs on without its window.
+    const QList<quint32> ids = m_downloads.keys();
+    for (quint32 id : ids)
+        CancelDownload(id);
     // The page must go before the profile it belongs to.
     delete m_frame;
 }
