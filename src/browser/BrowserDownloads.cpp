@@ -106,7 +106,6 @@ void BrowserDownloads::answered(quint32 id, bool save)
         return;
     }
     it->phase = Phase::Saving;
-    m_view.SaveDownload(id);
     BrowserView::Download sofar = it->last;
     sofar.id = id;
     if (it->reported)

@@ -54,8 +54,8 @@ public:
     std::function<void()> DownloadComplete;
 
     // A file the page offers for saving, with the host and port of the page. The view has begun
-    // to fetch it, held, into the program's private folder, out of the user's sight; the window
-    // answers with SaveDownload or CancelDownload. A view with no answer refuses every file.
+    // to fetch it into the program's private folder, out of the user's sight, and goes on until
+    // the window cancels it. A view with no answer refuses every file.
     struct Offer
     {
         quint32 id = 0;
@@ -83,8 +83,6 @@ public:
         QString reason;
     };
     std::function<void(const Download&)> DownloadProgress;
-    // The user said Save: the view fetches the rest.
-    virtual void SaveDownload(quint32 id) { Q_UNUSED(id) }
     // Stops a download the view offered, and removes what it fetched of it.
     virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
 

@@ -85,6 +85,16 @@ private:
 };
 
 DownloadStaging* staging = nullptr;
+
+// Why a download failed. The engine's own text for a transfer that ends short of its announced
+// size, a reason newer than its list, says the user cancelled it.
+QString failureReason(const QWebEngineDownloadRequest& download)
+{
+    constexpr int ContentLengthMismatch = 38;
+    if (int(download.interruptReason()) == ContentLengthMismatch)
+        return QStringLiteral("The server sent less than it announced.");
+    return download.interruptReasonString();
+}
 } // namespace
 
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
@@ -183,11 +193,10 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
         download->cancel();
         return;
     }
-    // The engine wants its answer now, the user's comes later: the file is fetched, held, into
-    // the private folder meanwhile.
+    // The engine wants its answer now, the user's comes later: the file is fetched into the
+    // private folder meanwhile.
     const Offer offer { id, download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()) };
     stage(download);
-    download->pause();
     DownloadOffered(offer);
 }
 
@@ -215,7 +224,7 @@ void WebBrowserView::stage(QWebEngineDownloadRequest* download)
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
             progress.state = Download::State::Failed;
-            progress.reason = download->interruptReasonString();
+            progress.reason = failureReason(*download);
             break;
         default:
             break;
@@ -226,12 +235,6 @@ void WebBrowserView::stage(QWebEngineDownloadRequest* download)
     QObject::connect(download, &QWebEngineDownloadRequest::totalBytesChanged, m_view, report);
     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, m_view, report);
     download->accept();
-}
-
-void WebBrowserView::SaveDownload(quint32 id)
-{
-    if (QWebEngineDownloadRequest* download = m_downloads.value(id))
-        download->resume();
 }
 
 void WebBrowserView::CancelDownload(quint32 id)

@@ -35,7 +35,6 @@ public:
     void warmUp() override;
     void setZoomPercent(int percent) override;
     int zoomPercent() const override { return m_zoomPercent; }
-    void SaveDownload(quint32 id) override;
     void CancelDownload(quint32 id) override;
 
     QWebEngineView* view() const { return m_view; }

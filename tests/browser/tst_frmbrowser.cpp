@@ -365,7 +365,7 @@ private slots:
         view()->offer(8, QStringLiteral("other.pdf"), site);
         QCOMPARE(m_log, QStringList { "CancelDownload 8" });
         ask->defaultButton()->click();
-        QCOMPARE(m_log, (QStringList { "CancelDownload 8", "SaveDownload 7" }));
+        QCOMPARE(m_log, QStringList { "CancelDownload 8" });
         // The name is taken at once, so a second file of that name gets a copy's name.
         const QString path = folder + QStringLiteral("/report.pdf");
         QVERIFY(QFileInfo(path).isFile());

@@ -34,10 +34,6 @@ public:
     void Refresh() override { m_log->append(QStringLiteral("Refresh")); }
     void GoBack() override { m_log->append(QStringLiteral("GoBack")); }
     void GoForward() override { m_log->append(QStringLiteral("GoForward")); }
-    void SaveDownload(quint32 id) override
-    {
-        m_log->append(QStringLiteral("SaveDownload %1").arg(id));
-    }
     void CancelDownload(quint32 id) override
     {
         m_log->append(QStringLiteral("CancelDownload %1").arg(id));
