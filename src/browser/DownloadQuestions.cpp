@@ -26,7 +26,7 @@ QPushButton* cancelRunning(QMessageBox& ask, int running, bool exiting)
 {
     ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
     ask.setIcon(QMessageBox::Question);
-    ask.setWindowTitle(QStringLiteral("Downloads"));
+    ask.setWindowTitle(QStringLiteral("Running downloads"));
     const QString cancel = exiting
         ? (running == 1 ? QStringLiteral("Cancel it and exit?")
                         : QStringLiteral("Cancel them and exit?"))
@@ -35,8 +35,8 @@ QPushButton* cancelRunning(QMessageBox& ask, int running, bool exiting)
                              : QStringLiteral("%1 downloads are still running. %2")
                                    .arg(QString::number(running), cancel));
     QPushButton* cancelThem
-        = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
-    QPushButton* keep = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
+        = ask.addButton(QStringLiteral("&Cancel downloads"), QMessageBox::AcceptRole);
+    QPushButton* keep = ask.addButton(QStringLiteral("&Keep downloading"), QMessageBox::RejectRole);
     ask.setDefaultButton(keep);
     ask.setEscapeButton(keep);
     ask.setWindowModality(Qt::WindowModal);

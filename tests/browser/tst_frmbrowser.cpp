@@ -541,7 +541,7 @@ private slots:
             QVERIFY(w->isVisible());
             const auto buttons = ask->buttons();
             for (QAbstractButton* b : buttons) {
-                if (b->text() == QLatin1String("Cancel downloads"))
+                if (b->text().remove(QLatin1Char('&')) == QLatin1String("Cancel downloads"))
                     b->click();
             }
         }
