@@ -270,23 +270,20 @@ private slots:
         QVERIFY(server.listen());
         frmBrowser window;
         window.show();
-        int asked = 0;
-        QStringList whileAsked;
-        DialogAnswerer answerer;
-        answerer.act = [&](QDialog* d) {
-            auto* box = qobject_cast<QMessageBox*>(d);
-            if (!box)
-                return;
-            ++asked;
-            whileAsked = filesHolding(Payload, stagingFolder());
-            box->button(QMessageBox::Cancel)->click();
-        };
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/autodl"));
-        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 30000);
-        QCOMPARE(whileAsked, QStringList());
+        QMessageBox* ask = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (ask = window.findChild<QMessageBox*>(QStringLiteral("DownloadQuestion"))), 30000);
+        QTRY_VERIFY(ask->isVisible());
+        // While the question is open the bytes are in the program's private folder, and only
+        // there.
+        const QString staging = stagingFolder();
+        QTRY_VERIFY_WITH_TIMEOUT(!filesHolding(Payload, QString()).isEmpty(), 20000);
+        QCOMPARE(filesHolding(Payload, staging), QStringList());
+        ask->button(QMessageBox::Cancel)->click();
         QTRY_COMPARE_WITH_TIMEOUT(filesHolding(Payload, QString()), QStringList(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
         QVERIFY(!QFileInfo::exists(folder));
     }
 
