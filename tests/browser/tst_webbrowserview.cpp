@@ -13,6 +13,7 @@
 #include "shell/Forms.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -541,6 +542,42 @@ private slots:
         QVERIFY(!cancel->isEnabled());
         QCOMPARE(state->text(), QStringLiteral("Cancelled"));
         QDir(folder).removeRecursively();
+    }
+
+    // A page's file chooser locked both windows and opened in the working directory.
+    void fileChooserIsModalToItsWindowAndOpensInTheDownloadFolder()
+    {
+        const QString folder = DownloadTarget::folder();
+        QVERIFY(QDir().mkpath(folder));
+        WatchedView w;
+        QWebEnginePage* page = engineOf(w.view.get())->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        page->setHtml(QStringLiteral("<body style='margin:0'><input type=file "
+                                     "style='display:block;width:300px;height:100px'></body>"));
+        QVERIFY(loaded.wait(20000));
+        bool shown = false;
+        Qt::WindowModality modality = Qt::ApplicationModal;
+        QString directory;
+        QWidget* owner = nullptr;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* chooser = qobject_cast<QFileDialog*>(d);
+            if (!chooser)
+                return;
+            shown = true;
+            modality = chooser->windowModality();
+            directory = chooser->directory().absolutePath();
+            owner = chooser->parentWidget();
+            chooser->reject();
+        };
+        // Only a user's click opens it.
+        QWidget* input = engineOf(w.view.get())->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 20000);
+        QCOMPARE(modality, Qt::WindowModal);
+        QCOMPARE(owner, &w.window);
+        QCOMPARE(directory, QDir(folder).absolutePath());
     }
 
     void browserWindowSharesTheOffTheRecordProfile()
