@@ -82,8 +82,9 @@ QString DownloadTarget::pathFor(const QString& folder, const QString& suggestedN
     const QString base = file.completeBaseName();
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
     for (int copy = 0; copy <= MaxCopies; ++copy) {
-        const QString candidate
-            = copy == 0 ? name : QStringLiteral("%1 (%2)%3").arg(base, QString::number(copy), suffix);
+        const QString candidate = copy == 0
+            ? name
+            : QStringLiteral("%1 (%2)%3").arg(base, QString::number(copy), suffix);
         const QString path = dir.absoluteFilePath(candidate);
         // Made here and now, so the name is ours alone; a link of that name, even a dangling
         // one, counts as taken.
@@ -106,8 +107,9 @@ bool DownloadTarget::moveInto(const QString& from, const QString& to, QString* e
     const QByteArray target = QFile::encodeName(to);
     const auto fail = [error, &to](int code) {
         if (error)
-            *error = QStringLiteral("%1 cannot be saved: %2.")
-                         .arg(QFileInfo(to).fileName(), QString::fromLocal8Bit(std::strerror(code)));
+            *error
+                = QStringLiteral("%1 cannot be saved: %2.")
+                      .arg(QFileInfo(to).fileName(), QString::fromLocal8Bit(std::strerror(code)));
         return false;
     };
     // Over the reserved name at once; a link put in its place is replaced, never followed.

@@ -8,8 +8,8 @@
 // safe, never over a file that is already there.
 namespace DownloadTarget {
 // The page's name made safe to show and to save: its last part only, without control or
-// invisible format characters (direction marks, zero-width spaces, soft hyphens), without a leading dot, at most MaxNameBytes long with its
-// extension kept; "download" when nothing is left.
+// invisible format characters (direction marks, zero-width spaces, soft hyphens), without a leading
+// dot, at most MaxNameBytes long with its extension kept; "download" when nothing is left.
 QString safeName(const QString& suggestedName);
 constexpr int MaxNameBytes = 200;
 // Creates an empty file under the safe name, or the first free copy name, and returns its path, so

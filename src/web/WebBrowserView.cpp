@@ -35,16 +35,16 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
-    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
-        const QStringList&) override
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) override
     {
         // Modal to this page's own window only, and opened where downloads go.
         QWebEngineView* view = QWebEngineView::forPage(this);
         const QPointer<QFileDialog> dialog = new QFileDialog(view ? view->window() : nullptr);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
-        dialog->setFileMode(
-            mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog->setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
         dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
         if (!oldFiles.isEmpty())
             dialog->selectFile(oldFiles.first());
@@ -70,8 +70,7 @@ public:
     explicit DownloadStaging(QObject* parent)
         : QObject(parent)
         , m_dir(folderTemplate())
-    {
-    }
+    { }
     QString path() const { return m_dir.isValid() ? m_dir.path() : QString(); }
 
 private:

@@ -534,7 +534,9 @@ private slots:
         if (asking == QLatin1String("cancel")) {
             // Asked once; an exit makes it the exit's question.
             const auto boxes = w->findChildren<QMessageBox*>();
-            QCOMPARE(std::count_if(boxes.begin(), boxes.end(), [](QMessageBox* b) { return b->isVisible(); }), 1);
+            QCOMPARE(std::count_if(
+                         boxes.begin(), boxes.end(), [](QMessageBox* b) { return b->isVisible(); }),
+                1);
             ask = question(w, "CancelDownloadsQuestion");
             QVERIFY(ask);
             QCOMPARE(ask->text().contains(QLatin1String("exit")), closer == QLatin1String("exit"));
@@ -575,7 +577,8 @@ private slots:
         QVERIFY(label->text().contains(QChar(0x2026)));
         auto* scroll = list.findChild<QScrollArea*>();
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
-        for (const QWidget* button : { static_cast<QWidget*>(cancel), static_cast<QWidget*>(folder) })
+        for (const QWidget* button :
+            { static_cast<QWidget*>(cancel), static_cast<QWidget*>(folder) })
             QVERIFY(button->mapTo(scroll->viewport(), QPoint(button->width(), 0)).x()
                 <= scroll->viewport()->width());
     }

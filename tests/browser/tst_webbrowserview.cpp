@@ -13,9 +13,9 @@
 #include "shell/Forms.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -264,10 +264,12 @@ private slots:
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                         "<p>files</p><script>"
-                        "const b = new Blob(['" + Payload + "'.repeat(20000)]);"
-                        "const a = document.createElement('a');"
-                        "a.href = URL.createObjectURL(b); a.download = 'auto.bin';"
-                        "document.body.appendChild(a); a.click();</script>";
+                        "const b = new Blob(['"
+            + Payload
+            + "'.repeat(20000)]);"
+              "const a = document.createElement('a');"
+              "a.href = URL.createObjectURL(b); a.download = 'auto.bin';"
+              "document.body.appendChild(a); a.click();</script>";
         QVERIFY(server.listen());
         frmBrowser window;
         window.show();
@@ -348,7 +350,8 @@ private slots:
     void sameNameDownloadsInABurstWereLost()
     {
         WatchedView w;
-        w.view->DownloadOffered = [](const BrowserView::Offer&) { };
+        w.view->DownloadOffered = [](const BrowserView::Offer&) {
+        };
         QStringList finished;
         w.view->DownloadProgress = [&](const BrowserView::Download& d) {
             if (d.state == BrowserView::Download::State::Finished)
@@ -492,7 +495,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
         // The name is taken at once; the engine writes in the program's own folder until the file
         // is whole.
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
         QTest::qWait(500);
         QCOMPARE(window->downloads()->running().size(), 1);

@@ -18,18 +18,18 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDirIterator>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -288,8 +288,7 @@ private slots:
             xdotool({ "windowactivate", "--sync", ask }, true);
             // Enter saves.
             keys({ "Return" });
-            QTRY_VERIFY_WITH_TIMEOUT(
-                QFileInfo::exists(folder + QStringLiteral("/big.bin")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/big.bin")), 30000);
         }
         // File, Exit; with the download running, the exit waits on its question.
         for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning
