@@ -41,7 +41,6 @@ protected:
         // Modal to this page's own window only, and opened where downloads go.
         QWebEngineView* view = QWebEngineView::forPage(this);
         const QPointer<QFileDialog> dialog = new QFileDialog(view ? view->window() : nullptr);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles
                                                            : QFileDialog::ExistingFile);
@@ -50,7 +49,9 @@ protected:
             dialog->selectFile(oldFiles.first());
         const bool chosen = dialog->exec() == QDialog::Accepted;
         // The window may have gone while the dialog was open, taking the dialog with it.
-        return chosen && dialog ? dialog->selectedFiles() : QStringList();
+        const QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
+        delete dialog;
+        return files;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
         int lineNumber, const QString& sourceID) override

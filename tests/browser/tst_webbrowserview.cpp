@@ -572,8 +572,12 @@ private slots:
             modality = chooser->windowModality();
             directory = chooser->directory().absolutePath();
             owner = chooser->parentWidget();
-            chooser->reject();
+            chooser->selectFile(QStringLiteral("upload.txt"));
+            static_cast<QDialog*>(chooser)->accept();
         };
+        QFile upload(QDir(folder).filePath(QStringLiteral("upload.txt")));
+        QVERIFY(upload.open(QIODevice::WriteOnly));
+        upload.close();
         // Only a user's click opens it.
         QWidget* input = engineOf(w.view.get())->focusProxy();
         QVERIFY(input);
@@ -582,6 +586,16 @@ private slots:
         QCOMPARE(modality, Qt::WindowModal);
         QCOMPARE(owner, &w.window);
         QCOMPARE(directory, QDir(folder).absolutePath());
+        // The chosen file reaches the page.
+        QString chosen;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (page->runJavaScript(QStringLiteral("document.querySelector('input').files.length "
+                                                "? document.querySelector('input').files[0].name "
+                                                ": ''"),
+                 [&](const QVariant& name) { chosen = name.toString(); }),
+                chosen),
+            QStringLiteral("upload.txt"), 20000);
+        QFile::remove(upload.fileName());
     }
 
     void browserWindowSharesTheOffTheRecordProfile()
