@@ -85,7 +85,7 @@ QString DownloadTarget::pathFor(const QString& folder, const QString& suggestedN
         const QString candidate = copy == 0
             ? name
             : QStringLiteral("%1 (%2)%3").arg(base, QString::number(copy), suffix);
-        const QString path = dir.absoluteFilePath(candidate);
+        QString path = dir.absoluteFilePath(candidate);
         // Made here and now, so the name is ours alone; a link of that name, even a dangling
         // one, counts as taken.
         const int fd = ::open(QFile::encodeName(path).constData(),

@@ -49,7 +49,7 @@ protected:
             dialog->selectFile(oldFiles.first());
         const bool chosen = dialog->exec() == QDialog::Accepted;
         // The window may have gone while the dialog was open, taking the dialog with it.
-        const QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
+        QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
         delete dialog;
         return files;
     }
@@ -239,6 +239,11 @@ void WebBrowserView::stage(QWebEngineDownloadRequest* download)
 
 void WebBrowserView::CancelDownload(quint32 id)
 {
+    endDownload(id);
+}
+
+void WebBrowserView::endDownload(quint32 id)
+{
     if (!m_downloads.contains(id) || m_ended.contains(id))
         return;
     m_ended.insert(id);
@@ -263,7 +268,7 @@ WebBrowserView::~WebBrowserView()
     // No download runs on without its window.
     const QList<quint32> ids = m_downloads.keys();
     for (quint32 id : ids)
-        CancelDownload(id);
+        endDownload(id);
     // The page must go before the profile it belongs to.
     delete m_frame;
 }

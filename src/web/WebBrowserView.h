@@ -45,6 +45,8 @@ private:
     void offerDownload(QWebEngineDownloadRequest* download);
     // Accepts the download into the private folder and reports its progress.
     void stage(QWebEngineDownloadRequest* download);
+    // Cancels the download and removes its files; also what the destructor does to each.
+    void endDownload(quint32 id);
     void removeStaged(quint32 id);
 
     // The view's area, holding the page view above its find bar.
