@@ -31,6 +31,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -586,14 +587,15 @@ private slots:
         QCOMPARE(modality, Qt::WindowModal);
         QCOMPARE(owner, &w.window);
         QCOMPARE(directory, QDir(folder).absolutePath());
-        // The chosen file reaches the page.
-        QString chosen;
+        // The chosen file reaches the page. The page answers the last asks as it goes, after
+        // this test's own variables.
+        const auto chosen = std::make_shared<QString>();
         QTRY_COMPARE_WITH_TIMEOUT(
             (page->runJavaScript(QStringLiteral("document.querySelector('input').files.length "
                                                 "? document.querySelector('input').files[0].name "
                                                 ": ''"),
-                 [&](const QVariant& name) { chosen = name.toString(); }),
-                chosen),
+                 [chosen](const QVariant& name) { *chosen = name.toString(); }),
+                *chosen),
             QStringLiteral("upload.txt"), 20000);
         QFile::remove(upload.fileName());
     }
