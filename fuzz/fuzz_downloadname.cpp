@@ -17,11 +17,6 @@ namespace {
     std::abort();
 }
 
-bool turnsText(char32_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069);
-}
 } // namespace
 
 // Whatever name a page suggests, the saved name is one plain, visible file name in the folder.
@@ -41,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (saved != saved.trimmed())
         fail("name with white space at an end", suggested, saved);
     for (const char32_t c : saved.toUcs4()) {
-        if (QChar::category(c) == QChar::Other_Control || turnsText(c))
-            fail("control or direction character kept", suggested, saved);
+        const QChar::Category kind = QChar::category(c);
+        if (kind == QChar::Other_Control || kind == QChar::Other_Format)
+            fail("control or invisible format character kept", suggested, saved);
     }
     if (DownloadTarget::safeName(saved) != saved)
         fail("a saved name is not kept as it is", suggested, saved);

@@ -53,9 +53,18 @@ public:
     std::function<void()> NavigateComplete2;
     std::function<void()> DownloadComplete;
 
-    // A file the page offers for saving, with the host and port of the page. The window answers
-    // with the path to save it to, or an empty text to refuse; a view with no answer refuses every
-    // file, and while the window is deciding on one, the page's further files are refused.
+    // A file the page offers for saving, with the host and port of the page. The view has begun
+    // to fetch it into the program's private folder, out of the user's sight, and goes on until
+    // the window cancels it. A view with no answer refuses every file.
+    struct Offer
+    {
+        quint32 id = 0;
+        QString suggestedName;
+        QString site;
+    };
+    std::function<void(const Offer&)> DownloadOffered;
+    // A download's progress. path is the view's own file in the private folder: the window moves
+    // it into place once Finished; the view removes it when cancelled.
     struct Download
     {
         enum class State
@@ -73,9 +82,8 @@ public:
         // Why it failed, in the engine's words.
         QString reason;
     };
-    std::function<QString(const QString& suggestedName, const QString& site)> DownloadRequested;
     std::function<void(const Download&)> DownloadProgress;
-    // Stops a download the view reported; its partial file is the window's to remove.
+    // Stops a download the view offered, and removes what it fetched of it.
     virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
 
     // The name and password a proxy host was given in this run, shared with the sign-in, and

@@ -22,17 +22,21 @@ void save(QMessageBox& ask, const QString& name, const QString& site)
     ask.setWindowModality(Qt::WindowModal);
 }
 
-QPushButton* cancelRunning(QMessageBox& ask, int running)
+QPushButton* cancelRunning(QMessageBox& ask, int running, bool exiting)
 {
     ask.setObjectName(QStringLiteral("CancelDownloadsQuestion"));
     ask.setIcon(QMessageBox::Question);
-    ask.setWindowTitle(QStringLiteral("Downloads"));
-    ask.setText(running == 1
-            ? QStringLiteral("A download is still running. Cancel it?")
-            : QStringLiteral("%1 downloads are still running. Cancel them?").arg(running));
+    ask.setWindowTitle(QStringLiteral("Running downloads"));
+    const QString cancel = exiting
+        ? (running == 1 ? QStringLiteral("Cancel it and exit?")
+                        : QStringLiteral("Cancel them and exit?"))
+        : (running == 1 ? QStringLiteral("Cancel it?") : QStringLiteral("Cancel them?"));
+    ask.setText(running == 1 ? QStringLiteral("A download is still running. %1").arg(cancel)
+                             : QStringLiteral("%1 downloads are still running. %2")
+                                   .arg(QString::number(running), cancel));
     QPushButton* cancelThem
-        = ask.addButton(QStringLiteral("Cancel downloads"), QMessageBox::AcceptRole);
-    QPushButton* keep = ask.addButton(QStringLiteral("Keep downloading"), QMessageBox::RejectRole);
+        = ask.addButton(QStringLiteral("&Cancel downloads"), QMessageBox::AcceptRole);
+    QPushButton* keep = ask.addButton(QStringLiteral("&Keep downloading"), QMessageBox::RejectRole);
     ask.setDefaultButton(keep);
     ask.setEscapeButton(keep);
     ask.setWindowModality(Qt::WindowModal);

@@ -10,7 +10,7 @@ class QString;
 namespace DownloadQuestions {
 // Whether to save the file a page offers; Save is the default, Esc is Cancel.
 void save(QMessageBox& ask, const QString& name, const QString& site);
-// Whether to cancel the downloads still running as the window closes; Esc keeps them. Gives
-// the button that cancels them.
-QPushButton* cancelRunning(QMessageBox& ask, int running);
+// Whether to cancel the downloads still running as the window closes, or the program exits; Esc
+// keeps them. Gives the button that cancels them.
+QPushButton* cancelRunning(QMessageBox& ask, int running, bool exiting = false);
 } // namespace DownloadQuestions

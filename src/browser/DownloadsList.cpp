@@ -5,6 +5,7 @@
 #include "base/WindowRole.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,12 +53,20 @@ DownloadsList::Row& DownloadsList::rowFor(const BrowserView::Download& download)
     // Each row's buttons say whose they are, as a screen reader reads them out of their row.
     r.row->setAccessibleName(file);
     auto* grid = new QGridLayout(r.row);
-    r.name = new QLabel(file, r.row);
+    r.name = new QLabel(r.row);
     r.name->setObjectName(QStringLiteral("lblName"));
     r.name->setTextFormat(Qt::PlainText);
     QFont bold = r.name->font();
     bold.setBold(true);
     r.name->setFont(bold);
+    // A long name is shortened in the middle to the row's width, whole in its tooltip, so it
+    // never pushes the buttons out of sight.
+    r.name->setProperty("fullName", file);
+    r.name->setToolTip(file);
+    r.name->setAccessibleName(file);
+    r.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    r.name->setText(file);
+    r.name->installEventFilter(this);
     r.progress = new QProgressBar(r.row);
     r.progress->setObjectName(QStringLiteral("barProgress"));
     r.progress->setAccessibleName(QStringLiteral("Progress of %1").arg(file));
@@ -124,6 +133,16 @@ void DownloadsList::report(const BrowserView::Download& download)
                 : QStringLiteral("Failed: %1").arg(download.reason));
         break;
     }
+}
+
+bool DownloadsList::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && event->type() == QEvent::Resize) {
+        const QString name = label->property("fullName").toString();
+        label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<quint32> DownloadsList::running() const

@@ -28,6 +28,9 @@ public:
     // Cancel was pressed on a running download.
     std::function<void(quint32 id)> CancelRequested;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Row
     {

@@ -2,15 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "frmBrowser.h"
 
+#include "BrowserDownloads.h"
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
-#include "DownloadQuestions.h"
-#include "DownloadTarget.h"
 #include "DownloadsList.h"
 #include "base/AppIcon.h"
 #include "base/AppSettings.h"
 #include "base/Forms.h"
-#include "base/MsgBox.h"
 #include "base/PageZoom.h"
 #include "base/Twips.h"
 #include "base/WindowRole.h"
@@ -19,15 +17,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
@@ -105,12 +100,7 @@ frmBrowser::frmBrowser()
     m_view->DownloadComplete = [this] {
         brwWebBrowser_DownloadComplete();
     };
-    m_view->DownloadRequested = [this](const QString& name, const QString& site) {
-        return saveDownload(name, site);
-    };
-    m_view->DownloadProgress = [this](const BrowserView::Download& d) {
-        showDownload(d);
-    };
+    m_downloads = new BrowserDownloads(this, *m_view);
     PageZoom::attach(this, *m_view, QStringLiteral("Browser"));
     // The view's keys and mouse buttons press the toolbar's buttons, so the title follows.
     m_view->CommandRequested = [this](BrowserView::Command command) {
@@ -131,9 +121,10 @@ frmBrowser::frmBrowser()
     });
     auto* showDownloads = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
     connect(showDownloads, &QShortcut::activated, this, [this] {
-        downloads()->show();
-        downloads()->raise();
-        downloads()->activateWindow();
+        DownloadsList* list = m_downloads->list();
+        list->show();
+        list->raise();
+        list->activateWindow();
     });
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
     connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
@@ -141,7 +132,9 @@ frmBrowser::frmBrowser()
 
 frmBrowser::~frmBrowser()
 {
-    // The view goes first: it may still be loading into its page.
+    // The downloads end while their view is still there; the view goes next: it may still be
+    // loading into its page.
+    delete m_downloads;
     m_view.reset();
 }
 
@@ -207,6 +200,12 @@ void frmBrowser::Form_Load()
 void frmBrowser::Form_QueryUnload()
 {
     timTimer->stop();
+    m_downloads->endAll();
+}
+
+bool frmBrowser::holdExit(const std::function<void()>& exit)
+{
+    return m_downloads->holdClose(exit, true);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent* event)
@@ -233,18 +232,16 @@ void frmBrowser::Form_Resize()
 
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
-    // No download goes on unseen: closing the window either waits for them or ends them.
-    const QList<quint32> running = m_downloads ? m_downloads->running() : QList<quint32>();
-    if (!running.isEmpty()) {
-        QMessageBox ask(this);
-        const QPushButton* cancelThem = DownloadQuestions::cancelRunning(ask, running.size());
-        ask.exec();
-        if (ask.clickedButton() != cancelThem) {
-            event->ignore();
-            return;
-        }
-        for (quint32 id : running)
-            m_view->CancelDownload(id);
+    // No download goes on unseen: the window closes once the user has cancelled them.
+    const QPointer<frmBrowser> self = this;
+    if (m_downloads->holdClose(
+            [self] {
+                if (self)
+                    self->close();
+            },
+            false)) {
+        event->ignore();
+        return;
     }
     event->accept();
     Forms::unload(this);
@@ -348,59 +345,5 @@ void frmBrowser::tbToolBar_ButtonClick(QAction* Button)
 
 DownloadsList* frmBrowser::downloads()
 {
-    if (!m_downloads) {
-        m_downloads = new DownloadsList(this);
-        m_downloads->CancelRequested = [this](quint32 id) {
-            m_view->CancelDownload(id);
-        };
-    }
-    return m_downloads;
-}
-
-QString frmBrowser::saveDownload(const QString& suggestedName, const QString& site)
-{
-    // Nothing is written without the user's yes; Enter saves, Esc does not.
-    const QString name = DownloadTarget::safeName(suggestedName);
-    QMessageBox ask(this);
-    DownloadQuestions::save(ask, name, site);
-    const QPointer<frmBrowser> self = this;
-    if (ask.exec() != QMessageBox::Save || !self || !isVisible())
-        return {};
-    QString error;
-    const QString path = DownloadTarget::pathFor(DownloadTarget::folder(), name, &error);
-    if (path.isEmpty())
-        MsgBox::show(this, error);
-    return path;
-}
-
-void frmBrowser::showDownload(const BrowserView::Download& download)
-{
-    using State = BrowserView::Download::State;
-    // The file was made empty for it; a cancelled or failed one leaves nothing behind.
-    if (download.state == State::Cancelled || download.state == State::Failed)
-        QFile::remove(download.path);
-    DownloadsList* list = downloads();
-    const bool isNew = !list->contains(download.id);
-    list->report(download);
-    if (isNew && !list->isVisible())
-        list->show();
-    const QString name = QFileInfo(download.path).fileName();
-    switch (download.state) {
-    case State::Running:
-        setWindowTitle(download.total > 0
-                ? QStringLiteral("Downloading %1: %2%")
-                      .arg(name)
-                      .arg(download.received * 100 / download.total)
-                : QStringLiteral("Downloading %1: %2 KB").arg(name).arg(download.received / 1024));
-        break;
-    case State::Finished:
-        setWindowTitle(QStringLiteral("Saved %1").arg(name));
-        break;
-    case State::Failed:
-        setWindowTitle(QStringLiteral("Download failed: %1").arg(name));
-        break;
-    case State::Cancelled:
-        setWindowTitle(QStringLiteral("Download cancelled: %1").arg(name));
-        break;
-    }
+    return m_downloads->list();
 }

@@ -5,10 +5,11 @@
 #include "base/BrowserView.h"
 #include "base/Form.h"
 
-#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class BrowserDownloads;
 class DownloadsList;
 class QAction;
 class QComboBox;
@@ -44,6 +45,9 @@ public:
     QAction* button(const QString& key) const;
     // The list of this window's downloads, made when first needed.
     DownloadsList* downloads();
+    // The program is exiting: when downloads still run, asks whether to cancel them, and then
+    // runs exit again. True when it asked, so the exit waits.
+    bool holdExit(const std::function<void()>& exit);
 
 public slots:
     void Form_Resize();
@@ -61,12 +65,10 @@ protected:
 
 private:
     void buildToolBar();
-    QString saveDownload(const QString& suggestedName, const QString& site);
-    void showDownload(const BrowserView::Download& download);
 
     std::unique_ptr<BrowserView> m_view;
     bool SuppressAddressClick = false;
     // The box's focus is leaving: an activation now is not the user's choice of an entry.
     bool m_addressLosingFocus = false;
-    QPointer<DownloadsList> m_downloads;
+    BrowserDownloads* m_downloads = nullptr;
 };

@@ -225,6 +225,17 @@ void frmMain::showEvent(QShowEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Downloads still running in the browser window end first, or the program stays open, on the
+    // user's word.
+    frmBrowser* browser = Forms::existing<frmBrowser>();
+    if (!m_unloading && browser && Forms::isLoaded(browser)
+        && browser->holdExit([self = QPointer<frmMain>(this)] {
+               if (self)
+                   self->close();
+           })) {
+        event->ignore();
+        return;
+    }
     if (!m_unloading) {
         m_unloading = true;
         Form_Unload();

@@ -10,9 +10,14 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -24,8 +29,6 @@
 #include <QWebEngineView>
 
 namespace {
-// Long enough for the engine to hand over what it held back while a question was open.
-constexpr int RefuseAfterQuestion = 250;
 
 // The engine's error number of a load the user or the next navigation ended: no failure.
 constexpr int Aborted = -3;
@@ -99,6 +102,24 @@ protected:
         }
         WebPage::triggerAction(action, checked);
     }
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) override
+    {
+        // Modal to this page's own window only, and opened where downloads go.
+        QWebEngineView* view = QWebEngineView::forPage(this);
+        const QPointer<QFileDialog> dialog = new QFileDialog(view ? view->window() : nullptr);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        if (!oldFiles.isEmpty())
+            dialog->selectFile(oldFiles.first());
+        const bool chosen = dialog->exec() == QDialog::Accepted;
+        // The window may have gone while the dialog was open, taking the dialog with it.
+        QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
+        delete dialog;
+        return files;
+    }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
         int lineNumber, const QString& sourceID) override
     {
@@ -110,6 +131,40 @@ protected:
 private:
     QPointer<NewWindowPage> m_newWindow;
 };
+
+// The program's private folder for the files of downloads, from the engine's first bytes until
+// the window moves a saved file into place: only the program may enter it, and it goes with
+// the profile at exit.
+class DownloadStaging : public QObject
+{
+public:
+    explicit DownloadStaging(QObject* parent)
+        : QObject(parent)
+        , m_dir(folderTemplate())
+    { }
+    QString path() const { return m_dir.isValid() ? m_dir.path() : QString(); }
+
+private:
+    static QString folderTemplate()
+    {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(cache);
+        return QDir(cache).filePath(QStringLiteral("downloads-XXXXXX"));
+    }
+    QTemporaryDir m_dir;
+};
+
+DownloadStaging* staging = nullptr;
+
+// Why a download failed. The engine's own text for a transfer that ends short of its announced
+// size, a reason newer than its list, says the user cancelled it.
+QString failureReason(const QWebEngineDownloadRequest& download)
+{
+    constexpr int ContentLengthMismatch = 38;
+    if (int(download.interruptReason()) == ContentLengthMismatch)
+        return QStringLiteral("The server sent less than it announced.");
+    return download.interruptReasonString();
+}
 } // namespace
 
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
@@ -124,6 +179,9 @@ QWebEngineProfile* WebBrowserView::profile()
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        staging = new DownloadStaging(p);
+        if (!staging->path().isEmpty())
+            p->setDownloadPath(staging->path());
         return p;
     }();
     return offTheRecord;
@@ -277,50 +335,43 @@ void WebBrowserView::noticeCommit()
 
 void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
 {
-    if (download->page() != m_view->page()
-        || download->state() != QWebEngineDownloadRequest::DownloadRequested)
+    if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    if (!DownloadRequested || m_askingForDownload) {
+    const quint32 id = download->id();
+    // The engine tries a broken transfer again under the same number: the user's answer stands.
+    if (m_downloads.contains(id)) {
+        if (m_ended.contains(id))
+            download->cancel();
+        else
+            stage(download);
+        return;
+    }
+    if (download->page() != m_view->page())
+        return;
+    const QString folder = staging ? staging->path() : QString();
+    if (!DownloadOffered || folder.isEmpty()) {
         download->cancel();
         return;
     }
-    m_askingForDownload = true;
-    const QPointer<QWebEngineDownloadRequest> guard = download;
-    // Whether events ran while the window decided, that is whether it asked the user.
-    bool waited = false;
-    QTimer turn;
-    turn.setSingleShot(true);
-    QObject::connect(&turn, &QTimer::timeout, &turn, [&waited] { waited = true; });
-    turn.start(0);
-    const QString path
-        = DownloadRequested(download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()));
-    // The engine holds back what the page asked for while the question was open and hands it
-    // over only now; those are refused too.
-    if (waited)
-        QTimer::singleShot(RefuseAfterQuestion, m_view, [this] { m_askingForDownload = false; });
-    else
-        m_askingForDownload = false;
-    if (!guard)
-        return;
-    if (path.isEmpty()) {
-        download->cancel();
-        return;
-    }
-    const QFileInfo target(path);
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    followDownload(download, path);
-    download->accept();
+    // The engine wants its answer now, the user's comes later: the file is fetched into the
+    // private folder meanwhile.
+    const Offer offer { id, download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()) };
+    stage(download);
+    DownloadOffered(offer);
 }
 
-void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const QString& path)
+void WebBrowserView::stage(QWebEngineDownloadRequest* download)
 {
-    m_downloads.insert(download->id(), download);
-    const auto report = [this, download, path] {
-        if (!DownloadProgress)
+    const quint32 id = download->id();
+    download->setDownloadDirectory(staging->path());
+    download->setDownloadFileName(QString::number(id));
+    m_downloads.insert(id, download);
+    const auto report = [this, download] {
+        if (!DownloadProgress || m_downloads.value(download->id()) != download
+            || m_ended.contains(download->id()))
             return;
         Download progress;
-        progress.path = path;
+        progress.path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         progress.received = download->receivedBytes();
         progress.total = download->totalBytes();
         progress.id = download->id();
@@ -333,7 +384,7 @@ void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const Q
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
             progress.state = Download::State::Failed;
-            progress.reason = download->interruptReasonString();
+            progress.reason = failureReason(*download);
             break;
         default:
             break;
@@ -343,16 +394,41 @@ void WebBrowserView::followDownload(QWebEngineDownloadRequest* download, const Q
     QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, m_view, report);
     QObject::connect(download, &QWebEngineDownloadRequest::totalBytesChanged, m_view, report);
     QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, m_view, report);
+    download->accept();
 }
 
 void WebBrowserView::CancelDownload(quint32 id)
 {
+    endDownload(id);
+}
+
+void WebBrowserView::endDownload(quint32 id)
+{
+    if (!m_downloads.contains(id) || m_ended.contains(id))
+        return;
+    m_ended.insert(id);
     if (QWebEngineDownloadRequest* download = m_downloads.value(id))
         download->cancel();
+    removeStaged(id);
+}
+
+void WebBrowserView::removeStaged(quint32 id)
+{
+    if (!staging || staging->path().isEmpty())
+        return;
+    // The finished file, and the engine's own file beside it while it writes.
+    const QDir folder(staging->path());
+    const QString name = QString::number(id);
+    QFile::remove(folder.filePath(name));
+    QFile::remove(folder.filePath(name + QStringLiteral(".download")));
 }
 
 WebBrowserView::~WebBrowserView()
 {
+    // No download runs on without its window.
+    const QList<quint32> ids = m_downloads.keys();
+    for (quint32 id : ids)
+        endDownload(id);
     // The page must go before the profile it belongs to.
     delete m_frame;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -48,7 +49,11 @@ private:
     void showFailure(const QWebEngineLoadingInfo& loading);
     void endFailedLoad();
     void offerDownload(QWebEngineDownloadRequest* download);
-    void followDownload(QWebEngineDownloadRequest* download, const QString& path);
+    // Accepts the download into the private folder and reports its progress.
+    void stage(QWebEngineDownloadRequest* download);
+    // Cancels the download and removes its files; also what the destructor does to each.
+    void endDownload(quint32 id);
+    void removeStaged(quint32 id);
 
     // The view's area, holding the page view above its find bar.
     QPointer<PageFrame> m_frame;
@@ -68,9 +73,9 @@ private:
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;
-    // The window is deciding on one of the page's files; the page's others are refused meanwhile.
-    bool m_askingForDownload = false;
+    // Every download of this view by the engine's number, and those cancelled or refused.
     QHash<quint32, QPointer<QWebEngineDownloadRequest>> m_downloads;
+    QSet<quint32> m_ended;
     // The history entry last reported as committed: its index, address and time of visit.
     struct Entry
     {

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +36,10 @@ private slots:
                                                << "download";
         QTest::newRow("dangling link is taken") << QStringList { "->a.txt" } << "a.txt"
                                                 << "a (1).txt";
+        // The copy's name was built by chained replacements, which read a %1 in the name.
+        QTest::newRow("percent markers in a taken name")
+            << QStringList { "a%1 %2.txt" } << "a%1 %2.txt"
+            << "a%1 %2 (1).txt";
     }
 
     void freeNameInTheFolder()
@@ -81,6 +88,8 @@ private slots:
             << QString::fromUtf16(u"invoice\u202Etxt.exe") << "invoicetxt.exe";
         QTest::newRow("isolates and marks")
             << QString::fromUtf16(u"\u2066a\u2069\u200Fb\u061C.txt") << "ab.txt";
+        QTest::newRow("zero-width space, byte order mark and soft hyphen")
+            << QString::fromUtf16(u"\uFEFFin\u200Bvoice\u00AD.pdf") << "invoice.pdf";
         QTest::newRow("spaces around") << "  a.txt  "
                                        << "a.txt";
         QTest::newRow("300 bytes keep the extension")
@@ -137,6 +146,53 @@ private slots:
         QString error;
         QCOMPARE(DownloadTarget::pathFor(path, QStringLiteral("a.txt"), &error), QString());
         QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    // A finished file goes over its reserved name; across file systems a copy that fails, here on
+    // a full disk, leaves neither the copy nor the name.
+    void finishedFileIsMovedIntoPlace_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("same file system") << "same" << 4096 << true;
+        QTest::newRow("another file system") << "small" << 4096 << true;
+        QTest::newRow("another file system, full") << "small" << 2 * 1024 * 1024 << false;
+        QTest::newRow("folder gone") << "gone" << 4096 << false;
+    }
+    void finishedFileIsMovedIntoPlace()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, size);
+        QFETCH(bool, moved);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("7"));
+        QFile held(from);
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write(QByteArray(size, 'x'));
+        held.close();
+        const QString folder = dir.filePath(target);
+        QVERIFY(QDir().mkpath(folder));
+        if (target == QLatin1String("small")
+            && QProcess::execute(QStringLiteral("mount"),
+                   { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                       QStringLiteral("size=1m"), QStringLiteral("tmpfs"), folder })
+                != 0)
+            QSKIP("Another, small file system needs mount, which needs root here.");
+        const auto unmount = qScopeGuard([&] {
+            if (target == QLatin1String("small"))
+                QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), folder });
+        });
+        const QString to = DownloadTarget::pathFor(folder, QStringLiteral("big.bin"));
+        QVERIFY(!to.isEmpty());
+        if (target == QLatin1String("gone"))
+            QVERIFY(QDir(folder).removeRecursively());
+        QString error;
+        QCOMPARE(DownloadTarget::moveInto(from, to, &error), moved);
+        QCOMPARE(QFileInfo(to).size(), moved ? size : 0);
+        QCOMPARE(QFileInfo::exists(to), moved);
+        QCOMPARE(QFileInfo::exists(from), !moved);
+        QCOMPARE(error.isEmpty(), moved);
     }
 
     void missingFolderIsMade()

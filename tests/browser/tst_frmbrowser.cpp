@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
-#include "DialogAnswerer.h"
 #include "Drive.h"
 #include "FakeBrowserView.h"
 
@@ -8,6 +7,7 @@
 #include "base/MsgBox.h"
 #include "base/PageAddresses.h"
 #include "base/Sites.h"
+#include "browser/DownloadTarget.h"
 #include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
 #include "shell/frmMain.h"
@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +48,20 @@ class tst_frmBrowser : public QObject
         return Forms::existing<frmBrowser>();
     }
     static FakeBrowserView* view() { return FakeBrowserView::latest; }
+    // The window's question of that name, once it shows.
+    static QMessageBox* question(QWidget* window, const char* name)
+    {
+        QMessageBox* found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            const auto boxes = window->findChildren<QMessageBox*>(QLatin1String(name));
+            for (QMessageBox* box : boxes) {
+                if (box->isVisible())
+                    found = box;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
     void setSetting(const QString& key, const QString& value)
     {
         QSettings(AppSettings::filePath(), QSettings::IniFormat).setValue(key, value);
@@ -322,28 +338,41 @@ private slots:
     void downloadsGoToTheDownloadFolderWithProgressInTheTitle()
     {
         frmBrowser* w = open(QString());
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QStringList questions;
-        DialogAnswerer answerer;
-        answerer.act = [&](QDialog* d) {
-            auto* box = qobject_cast<QMessageBox*>(d);
-            questions << box->text();
-            // Enter answers: Save is the default.
-            QVERIFY(box->defaultButton() == box->button(QMessageBox::Save));
-            QVERIFY(box->escapeButton() == box->button(QMessageBox::Cancel));
-            box->defaultButton()->click();
-        };
+        const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
         const QString site = QStringLiteral("127.0.0.1:8080");
-        const QString path = view()->DownloadRequested(QStringLiteral("../report.pdf"), site);
-        QCOMPARE(path, folder + QStringLiteral("/report.pdf"));
-        QCOMPARE(questions,
-            QStringList { "127.0.0.1:8080 offers \u201creport.pdf\u201d. Save it in your download "
-                          "folder?" });
+        view()->offer(7, QStringLiteral("../report.pdf"), site);
+        QMessageBox* ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        QCOMPARE(ask->text(),
+            QStringLiteral("127.0.0.1:8080 offers \u201creport.pdf\u201d. Save it in your download "
+                           "folder?"));
+        // Enter answers: Save is the default.
+        QVERIFY(ask->defaultButton() == ask->button(QMessageBox::Save));
+        QVERIFY(ask->escapeButton() == ask->button(QMessageBox::Cancel));
+        // Nothing is in the download folder before the answer; another file meanwhile is refused
+        // unasked.
+        QVERIFY(!QFileInfo::exists(folder));
+        view()->offer(8, QStringLiteral("other.pdf"), site);
+        QCOMPARE(m_log, QStringList { "CancelDownload 8" });
+        ask->defaultButton()->click();
+        QCOMPARE(m_log, QStringList { "CancelDownload 8" });
         // The name is taken at once, so a second file of that name gets a copy's name.
+        const QString path = folder + QStringLiteral("/report.pdf");
         QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(view()->DownloadRequested(QStringLiteral("report.pdf"), site),
-            folder + QStringLiteral("/report (1).pdf"));
+        view()->offer(9, QStringLiteral("report.pdf"), site);
+        ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        ask->button(QMessageBox::Save)->click();
+        const QString copy = folder + QStringLiteral("/report (1).pdf");
+        QVERIFY(QFileInfo(copy).isFile());
 
+        // The view's file, in its private folder.
+        const QString staged = m_dir.filePath(QStringLiteral("7"));
+        QFile held(staged);
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write("the whole report");
+        held.close();
         using State = BrowserView::Download::State;
         const struct
         {
@@ -351,27 +380,36 @@ private slots:
             const char* title;
             const char* listed;
         } steps[] = {
-            { { path, 50, 200, State::Running, 7, {} }, "Downloading report.pdf: 25%",
+            { { staged, 50, 200, State::Running, 7, {} }, "Downloading report.pdf: 25%",
                 "0 KB received" },
-            { { path, 3072, -1, State::Running, 7, {} }, "Downloading report.pdf: 3 KB",
+            { { staged, 3072, -1, State::Running, 7, {} }, "Downloading report.pdf: 3 KB",
                 "3 KB received" },
-            { { path, 200, 200, State::Finished, 7, {} }, "Saved report.pdf", "" },
-            { { path, 10, 200, State::Failed, 7, "Network error" }, "Download failed: report.pdf",
-                "Failed: Network error" },
+            { { staged, 200, 200, State::Finished, 7, {} }, "Saved report.pdf", "" },
+            { { staged, 10, 200, State::Failed, 9, "Network error" },
+                "Download failed: report (1).pdf", "Failed: Network error" },
         };
         for (const auto& step : steps) {
             view()->DownloadProgress(step.download);
             QCOMPARE(w->windowTitle(), QLatin1String(step.title));
             QVERIFY(w->downloads()->isVisible());
-            const QString listed
-                = w->downloads()->findChild<QLabel*>(QStringLiteral("lblState"))->text();
+            auto* row = w->downloads()->findChild<QWidget*>(
+                QStringLiteral("download-%1").arg(step.download.id));
+            QVERIFY(row);
+            const QString listed = row->findChild<QLabel*>(QStringLiteral("lblState"))->text();
             if (*step.listed)
                 QCOMPARE(listed, QLatin1String(step.listed));
             else
                 QCOMPARE(listed, QStringLiteral("Saved in %1").arg(folder));
         }
-        // A failed download leaves no partial file behind.
-        QVERIFY(!QFileInfo::exists(path));
+        // Saved, the view's file is moved over the reserved name.
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("the whole report"));
+        QVERIFY(!QFileInfo::exists(staged));
+        // A failed download leaves neither its name nor the view's part behind.
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(m_log.last(), QStringLiteral("CancelDownload 9"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "report.pdf" });
     }
 
     // A download of unknown size that failed showed a full bar reading 100%.
@@ -417,32 +455,123 @@ private slots:
 
     void downloadTheUserRefusedOrCannotBeSaved()
     {
-        open(QString());
-        QStringList messages;
-        MsgBox::setHandler([&](const QString& text) { messages << text; });
-        QString answer = QStringLiteral("Cancel");
-        DialogAnswerer answerer;
-        answerer.act = [&](QDialog* d) {
-            auto* box = qobject_cast<QMessageBox*>(d);
-            box->button(answer == QLatin1String("Cancel") ? QMessageBox::Cancel : QMessageBox::Save)
-                ->click();
-        };
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QCOMPARE(view()->DownloadRequested(QStringLiteral("a.txt"), QString()), QString());
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/a.txt")));
-        // A download folder that takes no file says why.
-        answer = QStringLiteral("Save");
-        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        frmBrowser* w = open(QString());
+        const QString folder = DownloadTarget::folder();
         QDir(folder).removeRecursively();
+        view()->offer(1, QStringLiteral("a.txt"));
+        QMessageBox* ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        ask->button(QMessageBox::Cancel)->click();
+        QCOMPARE(m_log, QStringList { "CancelDownload 1" });
+        QVERIFY(!QFileInfo::exists(folder));
+        // A download folder that takes no file says why, in the list.
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QCOMPARE(view()->DownloadRequested(QStringLiteral("a.txt"), QString()), QString());
-        MsgBox::setHandler(nullptr);
+        view()->offer(2, QStringLiteral("a.txt"));
+        ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        ask->button(QMessageBox::Save)->click();
         QFile::remove(folder);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QLatin1String("cannot be made")),
-            qPrintable(messages.first()));
+        QCOMPARE(m_log, (QStringList { "CancelDownload 1", "CancelDownload 2" }));
+        auto* state = w->downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
+        QVERIFY(state);
+        QVERIFY2(state->text().startsWith(QLatin1String("Failed: "))
+                && state->text().contains(QLatin1String("cannot be made")),
+            qPrintable(state->text()));
+    }
+
+    // The questions were boxes on the window's stack, which File, Exit deleted from inside their
+    // own wait; each close while a question is open now ends cleanly, and leaves no file.
+    void closingWhileAQuestionIsOpen_data()
+    {
+        QTest::addColumn<QString>("asking");
+        QTest::addColumn<QString>("closer");
+        for (const char* asking : { "save", "cancel" }) {
+            for (const char* closer : { "window", "exit" })
+                QTest::addRow("%s question, %s", asking, closer) << asking << closer;
+        }
+    }
+    void closingWhileAQuestionIsOpen()
+    {
+        QFETCH(QString, asking);
+        QFETCH(QString, closer);
+        const QString folder = DownloadTarget::folder();
+        QDir(folder).removeRecursively();
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        main->show();
+        main->menuEntry(QStringLiteral("mnuViewWebBrowser"))->trigger();
+        QPointer<frmBrowser> w = Forms::existing<frmBrowser>();
+        QVERIFY(w);
+        m_log.clear();
+        view()->offer(1, QStringLiteral("big.bin"));
+        QPointer<QMessageBox> ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        if (asking == QLatin1String("cancel")) {
+            ask->button(QMessageBox::Save)->click();
+            view()->DownloadProgress({ m_dir.filePath(QStringLiteral("1")), 4096, 5000000,
+                BrowserView::Download::State::Running, 1, {} });
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/big.bin")));
+            w->close();
+            QVERIFY(w->isVisible());
+            ask = question(w, "CancelDownloadsQuestion");
+            QVERIFY(ask);
+        }
+        if (closer == QLatin1String("window"))
+            w->close();
+        else
+            main->close();
+        if (asking == QLatin1String("cancel")) {
+            // Asked once; an exit makes it the exit's question.
+            const auto boxes = w->findChildren<QMessageBox*>();
+            QCOMPARE(std::count_if(
+                         boxes.begin(), boxes.end(), [](QMessageBox* b) { return b->isVisible(); }),
+                1);
+            ask = question(w, "CancelDownloadsQuestion");
+            QVERIFY(ask);
+            QCOMPARE(ask->text().contains(QLatin1String("exit")), closer == QLatin1String("exit"));
+            QVERIFY(w->isVisible());
+            const auto buttons = ask->buttons();
+            for (QAbstractButton* b : buttons) {
+                if (b->text().remove(QLatin1Char('&')) == QLatin1String("Cancel downloads"))
+                    b->click();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(!ask);
+        QCOMPARE(main->isVisible(), closer == QLatin1String("window"));
+        QCOMPARE(m_log.filter(QStringLiteral("CancelDownload 1")).size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        closeEverything(main.data());
+    }
+
+    // A long name pushed the row's Cancel and Open folder out of sight; it is shortened, whole in
+    // its tooltip, and copies of a name with %1 in it keep it.
+    void longNamesAreShortenedInTheList()
+    {
+        const QString name = QString(190, QLatin1Char('n')) + QStringLiteral(" %1.bin");
+        DownloadsList list(nullptr);
+        list.show();
+        BrowserView::Download download;
+        download.id = 1;
+        download.path = QStringLiteral("/tmp/") + name;
+        download.total = 100;
+        list.report(download);
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* label = list.findChild<QLabel*>(QStringLiteral("lblName"));
+        auto* cancel = list.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        auto* folder = list.findChild<QPushButton*>(QStringLiteral("cmdOpenFolder"));
+        QCOMPARE(label->toolTip(), name);
+        QTRY_VERIFY(label->text() != name);
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        auto* scroll = list.findChild<QScrollArea*>();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        for (const QWidget* button :
+            { static_cast<QWidget*>(cancel), static_cast<QWidget*>(folder) })
+            QVERIFY(button->mapTo(scroll->viewport(), QPoint(button->width(), 0)).x()
+                <= scroll->viewport()->width());
     }
 
     void addressBoxNavigatedWhenTheFocusLeft()

@@ -13,12 +13,16 @@
 #include "browser/frmBrowser.h"
 
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +32,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 QWebEngineView* engineOf(BrowserView* view)
@@ -81,6 +87,43 @@ bool roundTrip(QWebEnginePage* page, const QString& script = QStringLiteral("tru
             return *answered;
         },
         20000);
+}
+
+const QByteArray Payload = "RUNGSMITH-DOWNLOAD-PAYLOAD-";
+
+// The program's private folder for the files of downloads.
+QString stagingFolder()
+{
+    WatchedView w;
+    return engineOf(w.view.get())->page()->profile()->downloadPath();
+}
+
+// The files under HOME and the XDG folders that hold the text, outside the folder left out.
+QStringList filesHolding(const QByteArray& text, const QString& leftOut)
+{
+    QStringList found;
+    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+             "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
+        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!leftOut.isEmpty() && path.startsWith(leftOut + QLatin1Char('/')))
+                continue;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.read(64 << 20).contains(text))
+                found << path;
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// The state shown in the window's first download row.
+QString failedState(frmBrowser& window)
+{
+    const auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
+    return state ? state->text() : QString();
 }
 
 // The download folder, emptied.
@@ -181,18 +224,14 @@ private slots:
         QVERIFY(m_league.requests().contains(QStringLiteral("MakerSite GET /")));
     }
 
-    void downloadsGoWhereTheirOwnWindowSays()
+    void downloadsAreOfferedToTheirOwnViewAndHeldPrivately()
     {
-        QTemporaryDir dir;
         WatchedView saving;
         WatchedView refusing;
-        QStringList asked;
+        QList<BrowserView::Offer> offers;
         QList<BrowserView::Download> progress;
-        QStringList sites;
-        saving.view->DownloadRequested = [&](const QString& name, const QString& site) {
-            sites << site;
-            asked << name;
-            return dir.filePath(QStringLiteral("saved-%1.txt").arg(asked.size()));
+        saving.view->DownloadOffered = [&](const BrowserView::Offer& offer) {
+            offers << offer;
         };
         saving.view->DownloadProgress = [&](const BrowserView::Download& d) {
             progress << d;
@@ -211,14 +250,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             !progress.isEmpty() && progress.last().state == BrowserView::Download::State::Finished,
             20000);
-        QCOMPARE(asked, QStringList { "note.txt" });
+        QCOMPARE(offers.size(), 1);
+        QCOMPARE(offers.first().suggestedName, QStringLiteral("note.txt"));
         // A page without a host is named by nothing.
-        QCOMPARE(sites, QStringList { QString() });
-        QCOMPARE(progress.last().path, dir.filePath(QStringLiteral("saved-1.txt")));
-        QFile saved(dir.filePath(QStringLiteral("saved-1.txt")));
+        QCOMPARE(offers.first().site, QString());
+        // Held in the program's own folder, which no one else may enter, until the window moves
+        // it.
+        const QFileInfo held(progress.last().path);
+        QVERIFY2(held.absolutePath().startsWith(stagingFolder()), qPrintable(held.absolutePath()));
+        QVERIFY(held.absolutePath().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/')));
+        struct stat folder;
+        QCOMPARE(::stat(QFile::encodeName(held.absolutePath()).constData(), &folder), 0);
+        QCOMPARE(folder.st_mode & 0777, 0700u);
+        QFile saved(held.filePath());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("hello"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "saved-1.txt" });
+        // Cancelled, the view removes what it held.
+        saving.view->CancelDownload(offers.first().id);
+        QVERIFY(!held.exists());
+    }
+
+    // A page's script clicked a link to a blob: its bytes were in a hidden file of the data folder
+    // while the question was open, and stayed there after the user refused.
+    void refusedDownloadLeavesNothingOnDisk()
+    {
+        const QString folder = emptyDownloadFolder();
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                        "<p>files</p><script>"
+                        "const b = new Blob(['"
+            + Payload
+            + "'.repeat(20000)]);"
+              "const a = document.createElement('a');"
+              "a.href = URL.createObjectURL(b); a.download = 'auto.bin';"
+              "document.body.appendChild(a); a.click();</script>";
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/autodl"));
+        QMessageBox* ask = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (ask = window.findChild<QMessageBox*>(QStringLiteral("DownloadQuestion"))), 30000);
+        QTRY_VERIFY(ask->isVisible());
+        // While the question is open the bytes are in the program's private folder, and only
+        // there.
+        const QString staging = stagingFolder();
+        QTRY_VERIFY_WITH_TIMEOUT(!filesHolding(Payload, QString()).isEmpty(), 20000);
+        QCOMPARE(filesHolding(Payload, staging), QStringList());
+        ask->button(QMessageBox::Cancel)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(filesHolding(Payload, QString()), QStringList(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void busyTitleStuckAfterSamePageNavigation_data()
@@ -281,14 +365,13 @@ private slots:
 
     void sameNameDownloadsInABurstWereLost()
     {
-        QTemporaryDir dir;
         WatchedView w;
-        w.view->DownloadRequested = [&](const QString& name, const QString&) {
-            return DownloadTarget::pathFor(dir.path(), name);
+        w.view->DownloadOffered = [](const BrowserView::Offer&) {
         };
-        int finished = 0;
+        QStringList finished;
         w.view->DownloadProgress = [&](const BrowserView::Download& d) {
-            finished += d.state == BrowserView::Download::State::Finished;
+            if (d.state == BrowserView::Download::State::Finished)
+                finished << d.path;
         };
         QWebEnginePage* page = engineOf(w.view.get())->page();
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
@@ -297,42 +380,85 @@ private slots:
         for (int i = 0; i < 10; ++i)
             page->download(
                 QUrl(QStringLiteral("data:text/plain,hello")), QStringLiteral("same.txt"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished, 10, 30000);
-        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-        QCOMPARE(files.size(), 10);
-        for (const QString& name : files) {
-            QFile f(dir.filePath(name));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 10, 30000);
+        finished.removeDuplicates();
+        QCOMPARE(finished.size(), 10);
+        for (const QString& path : std::as_const(finished)) {
+            QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("hello"));
         }
     }
 
-    void transferCutShortNeverShowedItsFailure()
+    // 200 KB of an announced 5 MB, then the server closes: the engine's retries each asked again
+    // and left an empty copy, and the row blamed the user.
+    void transferCutShortIsAskedOnceAndLeavesNoFile()
     {
+        const QString folder = emptyDownloadFolder();
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                         "Content-Disposition: attachment; filename=cut.bin\r\n"
-                        "Content-Length: 100000\r\nConnection: close\r\n\r\nonly a little";
-        server.then = RawHttpServer::Then::Reset;
+                        "Content-Length: 5000000\r\nConnection: close\r\n\r\n"
+            + QByteArray(200 * 1024, 'c');
         QVERIFY(server.listen());
-        QTemporaryDir dir;
-        WatchedView w;
-        QStringList sites;
-        w.view->DownloadRequested = [&](const QString& name, const QString& site) {
-            sites << site;
-            return DownloadTarget::pathFor(dir.path(), name);
+        frmBrowser window;
+        window.show();
+        int asked = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                ++asked;
+                box->button(QMessageBox::Save)->click();
+            }
         };
-        QList<BrowserView::Download> progress;
-        w.view->DownloadProgress = [&](const BrowserView::Download& d) {
-            progress << d;
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/cut.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(failedState(window).startsWith(QLatin1String("Failed: ")), 60000);
+        const QString state = failedState(window);
+        QCOMPARE(state, QStringLiteral("Failed: The server sent less than it announced."));
+        QCOMPARE(window.downloads()
+                     ->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^download-")))
+                     .size(),
+            1);
+        QCOMPARE(asked, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+    }
+
+    // A full disk left the engine's partial file behind after the failure was shown.
+    void fullDiskRemovesThePartialFile()
+    {
+        const QString folder = emptyDownloadFolder();
+        const QString staging = stagingFolder();
+        QVERIFY(!staging.isEmpty());
+        if (QProcess::execute(QStringLiteral("mount"),
+                { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                    QStringLiteral("size=512k,mode=0700"), QStringLiteral("tmpfs"), staging })
+            != 0)
+            QSKIP("A small file system needs mount, which needs root here.");
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), staging });
+        });
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=full.bin\r\n"
+                        "Content-Length: 2000000\r\nConnection: close\r\n\r\n"
+            + QByteArray(2000000, 'f');
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d))
+                box->button(QMessageBox::Save)->click();
         };
-        w.view->Navigate(server.base() + QStringLiteral("/cut.bin"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !progress.isEmpty() && progress.last().state == BrowserView::Download::State::Failed,
-            60000);
-        QVERIFY(!progress.last().reason.isEmpty());
-        QCOMPARE(
-            sites, QStringList { QStringLiteral("127.0.0.1:%1").arg(QUrl(server.base()).port()) });
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/full.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(failedState(window).startsWith(QLatin1String("Failed: ")), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
     }
 
     void downloadWithoutConsentAndOneThatRunsOnUnseen()
@@ -363,6 +489,8 @@ private slots:
                 // While it is asked, the page's further files are refused without a question.
                 for (int i = 0; i < 3; ++i)
                     page->download(QUrl(address), QStringLiteral("more.bin"));
+                // Answered only once the view has had all three while it asks.
+                (void)QTest::qWaitFor([&offered] { return offered == 4; }, 20000);
             }
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text().remove(QLatin1Char('&')) == answer) {
@@ -395,11 +523,10 @@ private slots:
         QCOMPARE(questions.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
-        // The name is taken at once; the engine writes beside it until the file is whole.
-        const QStringList saving = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        QVERIFY2(saving.contains("big file.bin")
-                && saving.filter(QRegularExpression("^big file\\.bin")).size() == saving.size(),
-            qPrintable(saving.join(", ")));
+        // The name is taken at once; the engine writes in the program's own folder until the file
+        // is whole.
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
         QVERIFY(roundTrip(page));
         QCOMPARE(window->downloads()->running().size(), 1);
@@ -416,6 +543,8 @@ private slots:
         // Cancelled part-way, it leaves no partial file.
         QTRY_COMPARE_WITH_TIMEOUT(
             QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
     }
 
     void cancelInTheListRemovesThePartialFile()
@@ -442,9 +571,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
             QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
         QVERIFY(!cancel->isEnabled());
         QCOMPARE(state->text(), QStringLiteral("Cancelled"));
         QDir(folder).removeRecursively();
+    }
+
+    // A page's file chooser locked both windows and opened in the working directory.
+    void fileChooserIsModalToItsWindowAndOpensInTheDownloadFolder()
+    {
+        const QString folder = DownloadTarget::folder();
+        QVERIFY(QDir().mkpath(folder));
+        WatchedView w;
+        QWebEnginePage* page = engineOf(w.view.get())->page();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        page->setHtml(QStringLiteral("<body style='margin:0'><input type=file "
+                                     "style='display:block;width:300px;height:100px'></body>"));
+        QVERIFY(loaded.wait(20000));
+        bool shown = false;
+        Qt::WindowModality modality = Qt::ApplicationModal;
+        QString directory;
+        QWidget* owner = nullptr;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* chooser = qobject_cast<QFileDialog*>(d);
+            if (!chooser)
+                return;
+            shown = true;
+            modality = chooser->windowModality();
+            directory = chooser->directory().absolutePath();
+            owner = chooser->parentWidget();
+            chooser->selectFile(QStringLiteral("upload.txt"));
+            static_cast<QDialog*>(chooser)->accept();
+        };
+        QFile upload(QDir(folder).filePath(QStringLiteral("upload.txt")));
+        QVERIFY(upload.open(QIODevice::WriteOnly));
+        upload.close();
+        // Only a user's click opens it.
+        QWidget* input = engineOf(w.view.get())->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 20000);
+        QCOMPARE(modality, Qt::WindowModal);
+        QCOMPARE(owner, &w.window);
+        QCOMPARE(directory, QDir(folder).absolutePath());
+        // The chosen file reaches the page. The page answers the last asks as it goes, after
+        // this test's own variables.
+        const auto chosen = std::make_shared<QString>();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (page->runJavaScript(QStringLiteral("document.querySelector('input').files.length "
+                                                "? document.querySelector('input').files[0].name "
+                                                ": ''"),
+                 [chosen](const QVariant& name) { *chosen = name.toString(); }),
+                *chosen),
+            QStringLiteral("upload.txt"), 20000);
+        QFile::remove(upload.fileName());
     }
 
     void browserWindowSharesTheOffTheRecordProfile()

@@ -34,6 +34,10 @@ public:
     void Refresh() override { m_log->append(QStringLiteral("Refresh")); }
     void GoBack() override { m_log->append(QStringLiteral("GoBack")); }
     void GoForward() override { m_log->append(QStringLiteral("GoForward")); }
+    void CancelDownload(quint32 id) override
+    {
+        m_log->append(QStringLiteral("CancelDownload %1").arg(id));
+    }
     QString LocationName() const override { return name; }
     QString LocationURL() const override { return url; }
     bool Busy() const override { return busy; }
@@ -52,6 +56,15 @@ public:
         busy = false;
         if (DownloadComplete)
             DownloadComplete();
+    }
+
+    // The page offers a file; a view nobody answers refuses it.
+    void offer(quint32 id, const QString& suggestedName, const QString& site = QString())
+    {
+        if (DownloadOffered)
+            DownloadOffered({ id, suggestedName, site });
+        else
+            CancelDownload(id);
     }
 
     QString name;

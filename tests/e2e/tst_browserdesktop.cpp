@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
+#include "ProgramDesktop.h"
 #include "RawHttpServer.h"
 
 #include "about/frmAbout.h"
@@ -17,12 +18,19 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +41,28 @@
 using namespace Desktop;
 
 namespace {
+const QByteArray Payload = "RUNGSMITH-DOWNLOAD-PAYLOAD-";
+
+// The files under HOME and the XDG folders whose path or content has the text.
+QStringList filesHolding(const QByteArray& text)
+{
+    QStringList found;
+    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+             "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
+        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (path.contains(QString::fromLatin1(text))
+                || (file.open(QIODevice::ReadOnly) && file.read(64 << 20).contains(text)))
+                found << path;
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 // Every title the browser window shows, as it is set.
 class TitleLog : public QObject
 {
@@ -250,6 +280,90 @@ private slots:
         QTRY_VERIFY(!Forms::existing<frmAbout>());
         QVERIFY(!window.isEmpty());
         QVERIFY(aboutStayedOpen);
+    }
+
+    // File, Exit while a download question was open ended the program with a double free, and
+    // with a download running it went on unseen until the process ended, leaving an empty file.
+    // Each now ends with status 0, and nothing of the download anywhere.
+    void exitDuringADownloadQuestion_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the question whether to save it") << false;
+        QTest::newRow("the question whether to cancel it") << true;
+    }
+    void exitDuringADownloadQuestion()
+    {
+        QFETCH(bool, saved);
+        // Only the program's windows, none of this process's own.
+        closeEverything(m_main.data());
+        // The browser window opens on the maker's page, here a large file that arrives in part.
+        RawHttpServer maker;
+        maker.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                       "Content-Disposition: attachment; filename=big.bin\r\n"
+                       "Content-Length: 10000000\r\nConnection: close\r\n\r\n"
+            + Payload.repeated(2000);
+        maker.then = RawHttpServer::Then::Hold;
+        QVERIFY(maker.listen());
+        writeSites(settingsFile());
+        QSettings(settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Sites/MakerSite"), maker.base());
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QDir(folder).removeRecursively();
+        QProcess program;
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished();
+        });
+        QVERIFY(startProgram(program));
+        const QString main = signIn();
+        QVERIFY(!main.isEmpty());
+        const QString save = QStringLiteral("^Download$");
+        for (int attempt = 0; attempt < 5 && visibleWindow(save).isEmpty(); ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "Escape", "alt+v", "w" });
+            (void)QTest::qWaitFor([&] { return !visibleWindow(save).isEmpty(); }, 10000);
+        }
+        const QString ask = windowNamed(save);
+        QVERIFY(!ask.isEmpty());
+        const QString cancel = QStringLiteral("^Running downloads$");
+        if (saved) {
+            xdotool({ "windowactivate", "--sync", ask }, true);
+            // Enter saves.
+            keys({ "Return" });
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/big.bin")), 30000);
+        }
+        // File, Exit; with the download running, the exit waits on its question.
+        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning
+             && visibleWindow(cancel).isEmpty();
+             ++attempt) {
+            xdotool({ "windowactivate", "--sync", main }, true);
+            keys({ "Escape", "alt+f", "x" });
+            (void)QTest::qWaitFor(
+                [&] {
+                    return program.state() == QProcess::NotRunning
+                        || !visibleWindow(cancel).isEmpty();
+                },
+                10000);
+        }
+        if (saved) {
+            const QString running = windowNamed(cancel);
+            QVERIFY(!running.isEmpty());
+            QCOMPARE(program.state(), QProcess::Running);
+            xdotool({ "windowactivate", "--sync", running }, true);
+            keys({ "alt+c" });
+        }
+        QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(120000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(filesHolding(Payload), QStringList());
+        // The program's private folder for downloads went with it; this process keeps its own.
+        QDirIterator left(qEnvironmentVariable("XDG_CACHE_HOME"), { QStringLiteral("downloads-*") },
+            QDir::Dirs | QDir::Hidden, QDirIterator::Subdirectories);
+        while (left.hasNext()) {
+            const QString path = left.next();
+            QVERIFY2(path.contains(QLatin1String("/tst_browserdesktop/")), qPrintable(path));
+        }
     }
 
     // A page's confirm loop blocked every window: now the main window's menu still answers, the
