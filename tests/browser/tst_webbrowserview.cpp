@@ -513,14 +513,8 @@ private slots:
 
         // Saved: the list shows it, Stop leaves it running.
         answer = QStringLiteral("Save");
-        // Right after a question the view still refuses the page's files unasked; offered again
-        // until it asks.
-        for (int tries = 0; tries < 20 && questions.size() < 2; ++tries) {
-            const int before = offered;
-            window->brwWebBrowser()->Navigate(address);
-            QTRY_VERIFY_WITH_TIMEOUT(offered > before, 30000);
-        }
-        QCOMPARE(questions.size(), 2);
+        window->brwWebBrowser()->Navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
         // The name is taken at once; the engine writes in the program's own folder until the file
