@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             expected.toUtf8().toPercentEncoding().constData(), expected.isNull());
         std::abort();
     }
-    if (key.size() > LoginReply::KeyLength)
+    // Nine characters, or ten when a carriage return comes before the line feed.
+    if (key.size() > LoginReply::keyLength(key))
         std::abort();
     return 0;
 }
