@@ -4,6 +4,7 @@
 #include "LeagueFixture.h"
 #include "NetworkParts.h"
 #include "RawHttpServer.h"
+#include "TlsLeagues.h"
 
 #include "base/BrowserView.h"
 #include "base/NetworkProxy.h"
@@ -48,10 +49,8 @@ class tst_PageNetwork : public QObject
     Q_OBJECT
 
     LeagueFixture m_league;
-    NetworkParts::Certificates m_certificates;
+    TlsLeagues m_tls;
     NetworkParts::Proxy m_proxy;
-    league::DemoLeague m_selfSigned;
-    league::DemoLeague m_trusted;
 
     static void useCgiSite(const QString& base)
     {
@@ -64,15 +63,8 @@ private slots:
     void initTestCase()
     {
         QByteArray error;
-        QVERIFY2(m_certificates.make(&error), error.constData());
-        qputenv("SSL_CERT_FILE", m_certificates.ca().toLocal8Bit());
+        QVERIFY2(m_tls.start(&error), error.constData());
         QVERIFY(m_league.start());
-        m_selfSigned.setTls(m_certificates.selfSignedCert().toStdString(),
-            m_certificates.selfSignedKey().toStdString());
-        QVERIFY(m_selfSigned.start());
-        m_trusted.setTls(
-            m_certificates.signedCert().toStdString(), m_certificates.signedKey().toStdString());
-        QVERIFY(m_trusted.start());
         // Only 127.0.0.2 goes through the proxy, which wants a name and password; the engine
         // takes its switches once, with the first view.
         QVERIFY(m_proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret")));
@@ -110,7 +102,7 @@ private slots:
         busy.answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n";
         QVERIFY(busy.listen());
         const QString base = cgi == QLatin1String("self-signed")
-            ? QString::fromStdString(m_selfSigned.site(league::Role::Cgi))
+            ? QString::fromStdString(m_tls.selfSigned.site(league::Role::Cgi))
             : cgi == QLatin1String("503")
             ? busy.base()
             : QStringLiteral("http://127.0.0.1:%1").arg(NetworkParts::freePort());
@@ -180,7 +172,7 @@ private slots:
         view->DownloadComplete = [&] {
             ended = true;
         };
-        const QString address = QString::fromStdString(m_trusted.site(league::Role::Main))
+        const QString address = QString::fromStdString(m_tls.trusted.site(league::Role::Main))
             + QStringLiteral("/demo/fr_title.php?l=demo");
         view->Navigate(address);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);

@@ -4,6 +4,7 @@
 #include "Drive.h"
 #include "LeagueFixture.h"
 #include "RawHttpServer.h"
+#include "UserFolders.h"
 
 #include "base/BrowserView.h"
 #include "base/Forms.h"
@@ -89,34 +90,11 @@ bool roundTrip(QWebEnginePage* page, const QString& script = QStringLiteral("tru
         20000);
 }
 
-const QByteArray Payload = "RUNGSMITH-DOWNLOAD-PAYLOAD-";
-
 // The program's private folder for the files of downloads.
 QString stagingFolder()
 {
     WatchedView w;
     return engineOf(w.view.get())->page()->profile()->downloadPath();
-}
-
-// The files under HOME and the XDG folders that hold the text, outside the folder left out.
-QStringList filesHolding(const QByteArray& text, const QString& leftOut)
-{
-    QStringList found;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-             "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
-        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden | QDir::System,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!leftOut.isEmpty() && path.startsWith(leftOut + QLatin1Char('/')))
-                continue;
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly) && file.read(64 << 20).contains(text))
-                found << path;
-        }
-    }
-    found.removeDuplicates();
-    return found;
 }
 
 // The state shown in the window's first download row.

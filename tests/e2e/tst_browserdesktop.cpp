@@ -5,6 +5,7 @@
 #include "LeagueFixture.h"
 #include "ProgramDesktop.h"
 #include "RawHttpServer.h"
+#include "UserFolders.h"
 
 #include "about/frmAbout.h"
 #include "base/AppSettings.h"
@@ -41,28 +42,6 @@
 using namespace Desktop;
 
 namespace {
-const QByteArray Payload = "RUNGSMITH-DOWNLOAD-PAYLOAD-";
-
-// The files under HOME and the XDG folders whose path or content has the text.
-QStringList filesHolding(const QByteArray& text)
-{
-    QStringList found;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-             "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
-        QDirIterator it(qEnvironmentVariable(variable), QDir::Files | QDir::Hidden | QDir::System,
-            QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            if (path.contains(QString::fromLatin1(text))
-                || (file.open(QIODevice::ReadOnly) && file.read(64 << 20).contains(text)))
-                found << path;
-        }
-    }
-    found.removeDuplicates();
-    return found;
-}
-
 // Every title the browser window shows, as it is set.
 class TitleLog : public QObject
 {

@@ -4,6 +4,7 @@
 #include "LeagueFixture.h"
 #include "NetworkParts.h"
 #include "RawHttpServer.h"
+#include "TlsLeagues.h"
 
 #include "base/AuthDialog.h"
 #include "base/NetworkProxy.h"
@@ -51,9 +52,7 @@ class tst_NetworkFailures : public QObject
     Q_OBJECT
 
     LeagueFixture m_league;
-    NetworkParts::Certificates m_certificates;
-    league::DemoLeague m_selfSigned;
-    league::DemoLeague m_trusted;
+    TlsLeagues m_tls;
 
     static void useMainSite(const QString& base)
     {
@@ -74,16 +73,8 @@ private slots:
     void initTestCase()
     {
         QByteArray error;
-        QVERIFY2(m_certificates.make(&error), error.constData());
-        // The store trusts the test's own authority; nothing else of the machine's is needed.
-        qputenv("SSL_CERT_FILE", m_certificates.ca().toLocal8Bit());
+        QVERIFY2(m_tls.start(&error), error.constData());
         QVERIFY(m_league.start());
-        m_selfSigned.setTls(m_certificates.selfSignedCert().toStdString(),
-            m_certificates.selfSignedKey().toStdString());
-        QVERIFY(m_selfSigned.start());
-        m_trusted.setTls(
-            m_certificates.signedCert().toStdString(), m_certificates.signedKey().toStdString());
-        QVERIFY(m_trusted.start());
     }
 
     void init()
@@ -204,10 +195,10 @@ private slots:
             base = raw.base();
             break;
         case Place::SelfSigned:
-            base = QString::fromStdString(m_selfSigned.site(league::Role::Main));
+            base = QString::fromStdString(m_tls.selfSigned.site(league::Role::Main));
             break;
         case Place::Trusted:
-            base = QString::fromStdString(m_trusted.site(league::Role::Main));
+            base = QString::fromStdString(m_tls.trusted.site(league::Role::Main));
             break;
         }
         useMainSite(base);
