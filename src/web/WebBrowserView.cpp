@@ -4,18 +4,17 @@
 
 #include "base/PageOrigin.h"
 #include "web/GiveWay.h"
-#include "web/NewWindowPage.h"
+#include "web/LoadFailure.h"
 #include "web/PageFrame.h"
+#include "web/SameViewPage.h"
 #include "web/WebPage.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,108 +28,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-// The engine's error number of a load the user or the next navigation ended: no failure.
-constexpr int Aborted = -3;
-
-// Why a page could not be shown, from the engine's error domain and number.
-QString reasonOf(const QWebEngineLoadingInfo& loading)
-{
-    switch (loading.errorDomain()) {
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return QStringLiteral("its certificate is not trusted");
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return QStringLiteral("the host was not found");
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-        return QStringLiteral("it answered HTTP %1").arg(loading.errorCode());
-    default:
-        break;
-    }
-    switch (loading.errorCode()) {
-    case -102: // connection refused
-        return QStringLiteral("the connection was refused");
-    case -105: // name not resolved
-    case -137: // name resolution failed
-        return QStringLiteral("the host was not found");
-    case -7: // timed out
-    case -118: // connection timed out
-        return QStringLiteral("no answer in time");
-    case -310: // too many redirects
-        return QStringLiteral("too many redirects");
-    case -127: // proxy authentication requested
-    case -115: // proxy authentication unsupported
-        return QStringLiteral("the proxy wants a name and password");
-    case -312: // unsafe port
-        return QStringLiteral("pages are never fetched from that port");
-    case -111: // tunnel connection failed
-    case -130: // proxy connection failed
-        return QStringLiteral("the proxy did not reach it");
-    default:
-        return QStringLiteral("the connection broke off");
-    }
-}
-const QString ViewSourceScheme = QStringLiteral("view-source");
-
-// Off unless asked for: a page may log its own address, which carries the password.
-Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
-
-// Links and scripts that ask for a new window open in this same view, as a new entry of its
-// history, so none is lost and Back returns.
-class SameViewPage : public WebPage
-{
-public:
-    using WebPage::WebPage;
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override
-    {
-        // One window at a time waits for its address, so a page cannot pile up hidden ones.
-        if (m_newWindow)
-            m_newWindow->deleteLater();
-        m_newWindow = new NewWindowPage(this);
-        return m_newWindow;
-    }
-    void triggerAction(WebAction action, bool checked) override
-    {
-        // The engine shows a page's source in a window of its own, which would take it out of
-        // this view's history.
-        if (action == ViewSource && url().isValid()) {
-            if (url().scheme() != ViewSourceScheme)
-                load(
-                    QUrl(ViewSourceScheme + QLatin1Char(':') + url().toString(QUrl::FullyEncoded)));
-            return;
-        }
-        WebPage::triggerAction(action, checked);
-    }
-    QStringList chooseFiles(
-        FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) override
-    {
-        // Modal to this page's own window only, and opened where downloads go.
-        QWebEngineView* view = QWebEngineView::forPage(this);
-        const QPointer<QFileDialog> dialog = new QFileDialog(view ? view->window() : nullptr);
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles
-                                                           : QFileDialog::ExistingFile);
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-        if (!oldFiles.isEmpty())
-            dialog->selectFile(oldFiles.first());
-        const bool chosen = dialog->exec() == QDialog::Accepted;
-        // The window may have gone while the dialog was open, taking the dialog with it.
-        QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
-        delete dialog;
-        return files;
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
-        int lineNumber, const QString& sourceID) override
-    {
-        // The script's own address may carry the password: only its host and port are shown.
-        qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
-            lineNumber, qPrintable(message));
-    }
-
-private:
-    QPointer<NewWindowPage> m_newWindow;
-};
 
 // The program's private folder for the files of downloads, from the engine's first bytes until
 // the window moves a saved file into place: only the program may enter it, and it goes with
@@ -268,7 +165,7 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
     if (loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-        if (loading.errorCode() != Aborted)
+        if (loading.errorCode() != LoadFailure::Aborted)
             showFailure(loading);
         endFailedLoad();
         return;
@@ -288,7 +185,7 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
 void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
 {
     m_failedSite = PageOrigin::hostAndPort(loading.url());
-    m_failedReason = reasonOf(loading);
+    m_failedReason = LoadFailure::reason(loading);
     m_failure->setText(
         QStringLiteral("The page at %1 cannot be shown: %2.")
             .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,
@@ -481,9 +378,10 @@ void WebBrowserView::GoBack()
     const auto go = [this] {
         // The engine shows a page's source in place of the page's own history entry; Back
         // returns to the page.
-        if (m_view->url().scheme() == ViewSourceScheme) {
+        if (m_view->url().scheme() == SameViewPage::ViewSourceScheme) {
             m_requested = true;
-            m_view->setUrl(QUrl(m_view->url().toString().mid(ViewSourceScheme.size() + 1)));
+            m_view->setUrl(
+                QUrl(m_view->url().toString().mid(SameViewPage::ViewSourceScheme.size() + 1)));
             return;
         }
         m_requested = m_requested || m_view->history()->canGoBack();
