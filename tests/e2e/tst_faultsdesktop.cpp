@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "RawHttpServer.h"
+#include "SelfSignedServer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,39 +55,6 @@ const QString MainTitle = QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik");
 constexpr int AtOnceMs = 15000;
 // An ordinary end, which unloads every window, may take a while on a busy machine.
 constexpr int EndMs = 120000;
-
-// A TLS listener whose certificate nobody signed; it records what got through the handshake.
-class SelfSignedServer : public QTcpServer
-{
-public:
-    QSslCertificate certificate;
-    QSslKey key;
-    int connections = 0;
-    int closed = 0;
-    bool encrypted = false;
-    QByteArray received;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        ++connections;
-        socket->setLocalCertificate(certificate);
-        socket->setPrivateKey(key);
-        connect(socket, &QSslSocket::encrypted, this, [this] { encrypted = true; });
-        connect(socket, &QSslSocket::readyRead, this,
-            [this, socket] { received += socket->readAll(); });
-        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
-            ++closed;
-            socket->deleteLater();
-        });
-        socket->startServerEncryption();
-    }
-};
 } // namespace
 
 // The real program against a league that misbehaves, on a real X server with a window manager.

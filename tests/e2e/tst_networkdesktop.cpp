@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "NetworkParts.h"
 #include "ProgramDesktop.h"
+#include "SelfSignedServer.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,37 +15,6 @@
 using namespace Desktop;
 
 namespace {
-// A TLS listener with a certificate nobody signed; it counts the connections that ended.
-class SelfSignedServer : public QTcpServer
-{
-public:
-    QSslCertificate certificate;
-    QSslKey key;
-    int connections = 0;
-    int closed = 0;
-    QByteArray received;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        ++connections;
-        socket->setLocalCertificate(certificate);
-        socket->setPrivateKey(key);
-        connect(socket, &QSslSocket::readyRead, this,
-            [this, socket] { received += socket->readAll(); });
-        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
-            ++closed;
-            socket->deleteLater();
-        });
-        socket->startServerEncryption();
-    }
-};
-
 // The titles of every named window on the private X server.
 QStringList allTitles()
 {
