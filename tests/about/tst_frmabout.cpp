@@ -49,6 +49,21 @@ class tst_frmAbout : public QObject
         return QFileInfo(f).absoluteFilePath();
     }
 
+    // System Info set to a shell script in the folder, with the body given; its path.
+    static QString systemInfoScript(const QString& root, const QString& body)
+    {
+        QFile script(root + QStringLiteral("/sysinfo"));
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
+        QSettings(AppSettings::filePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+        return script.fileName();
+    }
+
     // No child of this process is left, running or ended: what was started has been waited for.
     static bool noChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
@@ -155,18 +170,10 @@ private slots:
         QTemporaryDir dir;
         const QString root = dir.path();
         // The program notes its process, then stays, so its descriptors can be read from outside.
-        QFile script(root + QStringLiteral("/sysinfo"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            QStringLiteral("#!/bin/sh\necho $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\n"
-                           "exec sleep 60\n")
-                .arg(root)
-                .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
-        AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
-        QSettings(AppSettings::filePath(), QSettings::IniFormat)
-            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+        QVERIFY(!systemInfoScript(root,
+            QStringLiteral("echo $$ > '%1/pid.part'\nmv '%1/pid.part' '%1/pid'\nexec sleep 60\n")
+                .arg(root))
+                     .isEmpty());
         // A descriptor of this program that is not marked to close at a start of another one.
         const int own = ::open(QFile::encodeName(root).constData(), O_RDONLY);
         QVERIFY(own > 2);
@@ -208,17 +215,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString root = dir.path();
-        QFile script(root + QStringLiteral("/sysinfo"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\ngrep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status "
-                                    "> '%1/status.part'\nmv '%1/status.part' '%1/status'\n")
-                         .arg(root)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner);
-        AppSettings::setFilePath(root + QStringLiteral("/user.conf"));
-        QSettings(AppSettings::filePath(), QSettings::IniFormat)
-            .setValue(QStringLiteral("SystemInfo/Path"), script.fileName());
+        QVERIFY(!systemInfoScript(root,
+            QStringLiteral("grep -E '^(PPid|SigBlk|SigIgn):' /proc/$$/status > '%1/status.part'\n"
+                           "mv '%1/status.part' '%1/status'\n")
+                .arg(root))
+                     .isEmpty());
 
         sigset_t blocked;
         sigset_t before;

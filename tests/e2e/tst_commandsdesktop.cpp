@@ -62,6 +62,20 @@ class tst_CommandsDesktop : public ProgramDesktopTest
         return m_league.requests().count(line) >= times;
     }
 
+    // The main window active and signed in, over the league's main page.
+    bool showSignedInOverAPage()
+    {
+        m_main = showMainWindow<frmMain>();
+        if (!QTest::qWaitForWindowActive(m_main))
+            return false;
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderCode = QStringLiteral("demo");
+        auto* view = m_main->findChild<QWebEngineView*>(QStringLiteral("browser"));
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        m_main->menuEntry(QStringLiteral("main2"))->trigger();
+        return loaded.wait(20000);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(startLeague()); }
 
@@ -72,14 +86,8 @@ private slots:
     // The web view must neither paint over the panel nor take its clicks.
     void panelIsSeenAndClickedOverALoadedPage()
     {
-        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        AppState::LadderName = QStringLiteral("alice");
-        AppState::LadderCode = QStringLiteral("demo");
-        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        main->menuEntry(QStringLiteral("main2"))->trigger();
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(showSignedInOverAPage());
+        QPointer<frmMain> main = m_main;
 
         whenShown<frmTourney>([](frmTourney* d) {
             QTest::keyClicks(d->txtTourney, QStringLiteral("17"));
@@ -113,14 +121,8 @@ private slots:
     // From the page, Tab reaches the panel's buttons, and Space presses the one with the focus.
     void panelByKeyboard()
     {
-        QPointer<frmMain> main = m_main = showMainWindow<frmMain>();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        AppState::LadderName = QStringLiteral("alice");
-        AppState::LadderCode = QStringLiteral("demo");
-        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        main->menuEntry(QStringLiteral("main2"))->trigger();
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(showSignedInOverAPage());
+        QPointer<frmMain> main = m_main;
         // The dialog answered by keys, and the keyboard back in the main window by itself.
         whenShown<frmTourney>([](frmTourney* d) {
             (void)QTest::qWaitForWindowActive(d, 20000);
@@ -132,6 +134,7 @@ private slots:
         QVERIFY(panel->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), main.data(), 20000);
 
+        auto* view = main->findChild<QWebEngineView*>(QStringLiteral("browser"));
         view->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(
             view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view);
