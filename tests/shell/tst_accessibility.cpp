@@ -6,12 +6,14 @@
 #include "base/AuthDialog.h"
 #include "signin/LoginReply.h"
 #include "web/FindBar.h"
+#include "web/OtherProgramLink.h"
 #include "web/ScriptDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,11 @@ const QList<QPair<const char*, Factory>>& pageWindows()
             [] {
                 return new ScriptDialog(ScriptDialog::Kind::Prompt, QStringLiteral("127.0.0.1"),
                     QStringLiteral("Your rating?"), QStringLiteral("1500"), true, nullptr);
+            } },
+        { "OtherProgramLink",
+            [] {
+                return OtherProgramLink::ask(QUrl(QStringLiteral("steam://run/440")),
+                    QStringLiteral("127.0.0.1:18080"), nullptr);
             } },
         { "AuthDialog",
             [] {

@@ -7,6 +7,7 @@
 #include "base/AuthDialog.h"
 #include "base/Contrast.h"
 #include "web/FindBar.h"
+#include "web/OtherProgramLink.h"
 #include "web/ScriptDialog.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <functional>
@@ -130,6 +132,11 @@ const QList<QPair<const char*, FixedWindows::Factory>>& windows()
                           QStringLiteral("127.0.0.1:18080 says"),
                           QStringLiteral("Your opponent's name:"), QStringLiteral("alice"), true,
                           nullptr);
+                  } },
+              { "OtherProgramLink",
+                  [] {
+                      return OtherProgramLink::ask(QUrl(QStringLiteral("steam://run/440")),
+                          QStringLiteral("127.0.0.1:18080"), nullptr);
                   } },
               { "FindBar no matches", findBarWithNoMatch },
           };
