@@ -3,10 +3,15 @@
 #include <httplib.h>
 
 #include "DemoLeague.h"
+#include "LeagueStore.h"
 #include "RequestTarget.h"
 #include "SignInScript.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using league::DemoLeague;
@@ -49,6 +54,17 @@ QString title(const QByteArray& html)
     return pattern.match(QString::fromUtf8(html)).captured(1);
 }
 
+// The league writes its pages as XHTML-like markup, so an XML reader finds every fault.
+bool wellFormed(const QByteArray& html)
+{
+    QXmlStreamReader reader(html);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        qWarning("line %lld: %s", reader.lineNumber(), qPrintable(reader.errorString()));
+    return !reader.hasError();
+}
+
 Role otherRole(Role role)
 {
     return league::allRoles()[(static_cast<size_t>(role) + 1) % league::allRoles().size()];
@@ -75,6 +91,15 @@ private slots:
     void logLineHidesPasswords_data();
     void logLineHidesPasswords();
     void startRefusesBusyPort();
+
+    void reportLoss_data();
+    void reportLoss();
+    void signUp_data();
+    void signUp();
+    void accountPagesRefuseWrongPassword_data();
+    void accountPagesRefuseWrongPassword();
+    void noPasswordInTheClear();
+    void databaseSurvivesRestart();
 
 private:
     Reply get(Role role, const QByteArray& target) const;
@@ -119,51 +144,70 @@ void TestDemoLeague::routes_data()
 
     // Each page answers on its own site and is unknown to the next one.
     const auto page = [](const char* name, Role role, const QByteArray& target, const char* title,
-                          const QByteArray& shown = {}, const QByteArray& hidden = {}) {
-        QTest::newRow(name) << role << target << 200 << QString::fromUtf8(title) << shown << hidden;
+                          const QByteArray& shown = {}, const QByteArray& hidden = {},
+                          int status = 200) {
+        QTest::newRow(name) << role << target << status << QString::fromUtf8(title) << shown
+                            << hidden;
         QTest::addRow("%s on %s", name, league::roleName(otherRole(role)))
             << otherRole(role) << target << 404 << QStringLiteral("Not Found") << QByteArray()
             << hidden;
     };
     page("sign-in", Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland", "Ladder Login", {},
         "wonderland");
-    page("title page", Role::Main, "/a%2Fb/fr_title.php?l=a%2Fb", "Ladder Title",
-        "<th>code</th><td>a/b</td>");
-    page("how to play", Role::Main, "/php/page.php?p=start&l=demo", "How To Play");
-    page("rules", Role::Main, "/php/page.php?p=rules&l=demo", "Rules");
-    page("sign up", Role::Main, "/php/page.php?p=signup&l=demo", "Sign Up");
+    page("title page", Role::Main, "/demo/fr_title.php?l=demo", "Ladder Title",
+        "<h1>Demo Ladder</h1>");
+    page("title page, chess", Role::Main, "/chess/fr_title.php?l=chess", "Ladder Title",
+        "<h1>Chess Ladder</h1>");
+    page("how to play", Role::Main, "/php/page.php?p=start&l=demo", "How To Play",
+        "How to play on the Demo Ladder");
+    page("rules", Role::Main, "/php/page.php?p=rules&l=demo", "Rules", "takes the loser's rank");
+    page("sign up", Role::Main, "/php/page.php?p=signup&l=demo", "Sign Up",
+        "<label for=\"f-name\">Ladder name</label>");
     page("withdraw", Role::Main,
         "/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=wonderland", "Withdraw",
-        "<th>pass</th><td>(given)</td>", "wonderland");
+        "You are alice, rank 14.", "wonderland");
     page("hall of fame", Role::Main, "/demo/hall.php", "Hall of Fame",
-        "<th>l</th><td>(missing)</td>");
+        "Hall of Fame of the Demo Ladder");
     page("edit account", Role::Cgi,
         "/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p%26ss%3Dw0rd", "Edit Account",
-        "<th>name</th><td>bob</td>", "w0rd");
-    page("report loss", Role::Cgi,
+        "bob@example.org", "w0rd");
+    page("report loss, no password", Role::Cgi,
         "/cgi-bin/ladder/sql/report.cgi?template=base&name=alice&pass=&chal=bob&ladd=demo",
-        "Report Loss", "<th>pass</th><td>(empty)</td>");
-    page("formal challenge", Role::Cgi,
-        "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=%3Cb%3E%26&name=alice&pass=x",
-        "Formal Challange", "<th>chal</th><td>&lt;b&gt;&amp;</td>");
+        "Report Loss", "<h1>Wrong name or password</h1>");
+    page("formal challenge, markup", Role::Cgi,
+        "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=%3Cb%3E%26&name=alice&pass=wonderland",
+        "Formal Challange", "\xE2\x80\x9C" "&lt;b&gt;&amp;\xE2\x80\x9D", "<b>&");
     page("tourney calendar", Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi?path=demo",
-        "Tourney Calendar");
-    page("tourney register", Role::Tourney, "/registerpage.php?tcount=7", "Tourney Register");
-    page("tourney checkin", Role::Tourney, "/players.php?tcount=7", "Tourney Team/Checkin");
-    page("tourney pairings", Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi?tcount=7",
-        "Tourney Pairings");
-    page("tourney prizes", Role::Tourney, "/prizes.php?tcount=7", "Tourney Prizes");
-    page("tourney report", Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi?tcount=7",
-        "Tourney Report");
-    page("tourney rules", Role::Tourney, "/tourney/12/rules.php", "Tourney Rules",
-        "<th>n</th><td>12</td>");
-    page("tourney standings", Role::Tourney, "/standings.php?tcount=7", "Tourney Standings");
+        "Tourney Calendar", "Winter Swiss");
+    page("tourney register", Role::Tourney, "/registerpage.php?tcount=18", "Tourney Register",
+        "Spring Knockout");
+    page("tourney checkin", Role::Tourney, "/players.php?tcount=18", "Tourney Team/Checkin",
+        "<th scope=\"col\">Checked in</th>");
+    page("tourney pairings", Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi?tcount=17",
+        "Tourney Pairings", "<h2>Round 3</h2>");
+    page("tourney prizes", Role::Tourney, "/prizes.php?tcount=17", "Tourney Prizes",
+        "the Winter shield");
+    page("tourney report", Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi?tcount=17",
+        "Tourney Report", "Who beat you");
+    page("tourney rules", Role::Tourney, "/tourney/18/rules.php", "Tourney Rules",
+        "Single elimination");
+    page("tourney standings", Role::Tourney, "/standings.php?tcount=17", "Tourney Standings",
+        "<th scope=\"col\" class=\"n\">Points</th>");
+    page("unknown tourney", Role::Tourney, "/standings.php?tcount=7%20x", "Tourney Standings",
+        "no tourney number \xE2\x80\x9C" "7 x\xE2\x80\x9D");
     page("find player", Role::Search, "/perl/find.cgi?path=demo&name=J%C3%BCrgen%20K%2B",
-        "Find Player", "<td>J\xC3\xBCrgen K+</td>");
-    page("daily results", Role::Search, "/perl/smatch.cgi?name=alice&ladd=demo", "Daily Results");
-    page("standings", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50", "Standings",
-        "<td>1+50</td>");
-    page("maker home", Role::Maker, "/", "Rungsmith Maker");
+        "Find Player", "\xE2\x80\x9C" "J\xC3\xBCrgen K+\xE2\x80\x9D");
+    page("find player, found", Role::Search, "/perl/find.cgi?path=demo&name=BOB", "Find Player",
+        "Rank <strong>17</strong> of 302");
+    page("daily results", Role::Search, "/perl/smatch.cgi?name=alice&ladd=demo", "Daily Results",
+        "<h1>Daily results of alice</h1>");
+    page("standings", Role::Search, "/perl/leader.cgi?ladd=demo&range=Most%20Games%20%20Played",
+        "Standings", "Demo Ladder: Most Games Played");
+    page("standings, unknown list", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50",
+        "Standings", "no list called \xE2\x80\x9C" "1+50\xE2\x80\x9D");
+    page("unknown ladder", Role::Search, "/perl/leader.cgi?ladd=a%2Fb&range=Top%20Fifty",
+        "Standings", "no ladder with the code \xE2\x80\x9C" "a/b\xE2\x80\x9D", {}, 404);
+    page("maker home", Role::Maker, "/", "Rungsmith Maker", "Demo league, MakerSite.");
     page("help", Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help");
     page("upgrade", Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade");
 
@@ -193,6 +237,11 @@ void TestDemoLeague::routes()
         QVERIFY2(reply.body.contains(shown), reply.body.constData());
     if (!hidden.isEmpty())
         QVERIFY2(!reply.body.contains(hidden), reply.body.constData());
+    // Every page but the sign-in script's is well-formed, with one heading.
+    if (!target.startsWith(kSignIn)) {
+        QVERIFY2(wellFormed(reply.body), reply.body.constData());
+        QCOMPARE(reply.body.count("<h1>"), 1);
+    }
 }
 
 void TestDemoLeague::signIn_data()
@@ -220,6 +269,16 @@ void TestDemoLeague::signIn_data()
     QTest::newRow("other ladder") << LoginMode::Normal
                                   << QByteArray("l=other&user2=alice&pass2=wonderland") << 200
                                   << wrong;
+    QTest::newRow("alice on chess")
+        << LoginMode::Normal << QByteArray("l=chess&user2=alice&pass2=wonderland") << 200
+        << correct;
+    QTest::newRow("bob on chess") << LoginMode::Normal
+                                  << QByteArray("l=chess&user2=bob&pass2=p%26ss%3Dw0rd") << 200
+                                  << correct;
+    QTest::newRow("name in another case")
+        << LoginMode::Normal << QByteArray("l=demo&user2=Alice&pass2=wonderland") << 200 << wrong;
+    QTest::newRow("seeded player without a password")
+        << LoginMode::Normal << QByteArray("l=demo&user2=Corvane&pass2=") << 200 << wrong;
     QTest::newRow("database down")
         << LoginMode::Normal << QByteArray("l=down&user2=alice&pass2=wonderland") << 200 << down;
     QTest::newRow("slow") << LoginMode::Slow << alice << 200 << correct;
@@ -257,9 +316,11 @@ void TestDemoLeague::signIn()
     std::string expected = league::SignInScript::fixedAnswer(mode, hugeBytes);
     if (expected.empty()) {
         const league::RequestTarget target((kSignIn + credentials).toStdString());
-        expected = league::SignInScript::answer(league::SignInScript::judge(*target.value("l"),
-                                                    *target.value("user2"), *target.value("pass2")),
-            *target.value("user2"));
+        using Verdict = league::SignInScript::Verdict;
+        const Verdict judged = verdict == QLatin1String("correct") ? Verdict::Correct
+            : verdict == QLatin1String("down")                    ? Verdict::DatabaseDown
+                                                                  : Verdict::WrongPassword;
+        expected = league::SignInScript::answer(judged, *target.value("user2"));
     }
     QVERIFY(reply.body == QByteArray::fromStdString(expected));
 }
@@ -355,6 +416,306 @@ void TestDemoLeague::startRefusesBusyPort()
     QVERIFY(!second.isRunning());
     QCOMPARE(get(Role::Main, "/php/page.php?p=rules&l=demo").status, 200);
     QCOMPARE(m_league.requests().front().role, Role::Main);
+}
+
+namespace {
+// A league of its own on a fresh database, for the tests that change it.
+struct OwnLeague
+{
+    QTemporaryDir folder;
+    DemoLeague league;
+
+    bool start(bool fresh = false)
+    {
+        league.setDatabase(folder.filePath(QStringLiteral("league.sqlite")).toStdString(), fresh);
+        return folder.isValid() && league.start();
+    }
+    Reply send(Role role, const QByteArray& target, const QByteArray& form = {}) const
+    {
+        httplib::Client client("127.0.0.1", league.port(role));
+        client.set_url_encode(false);
+        client.set_read_timeout(30);
+        const httplib::Result result = form.isNull()
+            ? client.Get(target.toStdString())
+            : client.Post(target.toStdString(), form.toStdString(),
+                "application/x-www-form-urlencoded");
+        if (!result)
+            return {};
+        return { result->status, QByteArray::fromStdString(result->body) };
+    }
+    // "rank name" of the ladder's first count players.
+    QStringList top(const QString& ladder = QStringLiteral("demo"), int count = 20)
+    {
+        league::LeagueStore store(QString::fromStdString(league.databasePath()));
+        league::LeagueDb db(store);
+        QStringList lines;
+        for (const league::Standing& s : db.standings(ladder).mid(0, count))
+            lines << QStringLiteral("%1 %2").arg(s.rank).arg(s.name);
+        return lines;
+    }
+    static int countRows(const QString& path, const char* table)
+    {
+        const QString name = QStringLiteral("count-%1").arg(QLatin1String(table));
+        int rows = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+                    && query.next())
+                    rows = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+};
+
+QStringList ranks(const QStringList& top, std::initializer_list<int> at)
+{
+    QStringList picked;
+    for (int rank : at)
+        picked << top.value(rank - 1);
+    return picked;
+}
+
+const QByteArray kReport = "/cgi-bin/ladder/sql/report.cgi?template=base&";
+} // namespace
+
+void TestDemoLeague::reportLoss_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<QStringList>("ranks14to17");
+    QTest::addColumn<int>("newResults");
+
+    const QStringList seeded { "14 alice", "15 Dalberk", "16 Kelberk", "17 bob" };
+    QTest::newRow("winner below takes the loser's rank")
+        << QByteArray("name=alice&pass=wonderland&chal=bob&ladd=demo")
+        << QByteArray("bob moves up from rank 17 to rank 14. alice moves down to rank 15, and the 2 "
+                      "players between you move down one.")
+        << QStringList { "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" } << 1;
+    QTest::newRow("winner above: no rank changes")
+        << QByteArray("name=bob&pass=p%26ss%3Dw0rd&chal=ALICE&ladd=demo")
+        << QByteArray("alice was already ranked above you (rank 14), so no rank changes")
+        << seeded << 1;
+    QTest::newRow("unknown opponent") << QByteArray("name=alice&pass=wonderland&chal=carol&ladd=demo")
+                                      << QByteArray("There is no player called \xE2\x80\x9C" "carol\xE2\x80\x9D")
+                                      << seeded << 0;
+    QTest::newRow("against self") << QByteArray("name=alice&pass=wonderland&chal=alice&ladd=demo")
+                                  << QByteArray("You named yourself") << seeded << 0;
+    QTest::newRow("no opponent") << QByteArray("name=alice&pass=wonderland&chal=&ladd=demo")
+                                 << QByteArray("names no opponent") << seeded << 0;
+    QTest::newRow("wrong password") << QByteArray("name=alice&pass=Wonderland&chal=bob&ladd=demo")
+                                    << QByteArray("<h1>Wrong name or password</h1>") << seeded << 0;
+    QTest::newRow("unknown ladder") << QByteArray("name=alice&pass=wonderland&chal=bob&ladd=x")
+                                    << QByteArray("no ladder with the code") << seeded << 0;
+    QTest::newRow("sql in the name")
+        << QByteArray("name=alice&pass=wonderland&chal=bob%27%3B%20DROP%20TABLE%20players%3B%20--&ladd=demo")
+        << QByteArray("\xE2\x80\x9C" "bob&#39;; DROP TABLE players; --\xE2\x80\x9D") << seeded << 0;
+    QTest::newRow("sql that matches everything")
+        << QByteArray("name=alice&pass=wonderland&chal=x%27%20OR%20%271%27%3D%271&ladd=demo")
+        << QByteArray("no player called") << seeded << 0;
+    QTest::newRow("markup") << QByteArray("name=alice&pass=wonderland&chal=%3Cscript%3Ealert(1)%3C/script%3E&ladd=demo")
+                            << QByteArray("&lt;script&gt;alert(1)&lt;/script&gt;") << seeded << 0;
+    QTest::newRow("10 kB name") << QByteArray("name=alice&pass=wonderland&chal=" + QByteArray(10240, 'b') + "&ladd=demo")
+                                << QByteArray("The address is longer than the league reads") << seeded << 0;
+    QTest::newRow("long name") << QByteArray("name=alice&pass=wonderland&chal=" + QByteArray(4000, 'b') + "&ladd=demo")
+                               << QByteArray("No player has a name like that") << seeded << 0;
+    QTest::newRow("not UTF-8") << QByteArray("name=alice&pass=wonderland&chal=b%FFo%C3b&ladd=demo")
+                               << QByteArray("No player has a name like that") << seeded << 0;
+    QTest::newRow("password not UTF-8") << QByteArray("name=alice&pass=wonder%FFland&chal=bob&ladd=demo")
+                                        << QByteArray("Wrong name or password") << seeded << 0;
+}
+
+void TestDemoLeague::reportLoss()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, shown);
+    QFETCH(QStringList, ranks14to17);
+    QFETCH(int, newResults);
+
+    OwnLeague own;
+    QVERIFY(own.start());
+    const int results = OwnLeague::countRows(
+        QString::fromStdString(own.league.databasePath()), "results");
+    const Reply reply = own.send(Role::Cgi, kReport + query);
+    QVERIFY2(reply.body.contains(shown), reply.body.constData());
+    QVERIFY2(wellFormed(reply.body), reply.body.constData());
+    QCOMPARE(ranks(own.top(), { 14, 15, 16, 17 }), ranks14to17);
+    QCOMPARE(OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "results"),
+        results + newResults);
+    QCOMPARE(OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "players"), 302);
+    // The ranks stay one to the ladder's size, each once.
+    const QStringList all = own.top(QStringLiteral("demo"), 1000);
+    QCOMPARE(all.size(), 302);
+    for (int i = 0; i < all.size(); ++i)
+        QVERIFY(all[i].startsWith(QString::number(i + 1) + QLatin1Char(' ')));
+    // The standings page shows the same order.
+    const Reply standings = own.send(Role::Search, "/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
+    const QString page = QString::fromUtf8(standings.body);
+    const QString first = ranks14to17.first().section(QLatin1Char(' '), 1);
+    const QString second = ranks14to17.at(1).section(QLatin1Char(' '), 1);
+    QVERIFY(page.indexOf(QStringLiteral(">%1</a>").arg(first))
+        < page.indexOf(QStringLiteral(">%1</a>").arg(second)));
+}
+
+void TestDemoLeague::signUp_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("newPlayers");
+
+    const auto form = [](const QByteArray& name, const QByteArray& pass = "s3cret-Pass",
+                          const QByteArray& again = "s3cret-Pass") {
+        return "p=signup&l=demo&name=" + name + "&pass=" + pass + "&pass_again=" + again
+            + "&email=";
+    };
+    QTest::newRow("plain") << form("carol") << QByteArray("<h1>Welcome, carol</h1>") << 1;
+    QTest::newRow("apostrophe, shown escaped")
+        << form("O%27Brien") << QByteArray("<h1>Welcome, O&#39;Brien</h1>") << 1;
+    QTest::newRow("letters beyond ASCII") << form("Zo%C3%AB%20Quinn")
+                                          << QByteArray("Welcome, Zo\xC3\xAB Quinn") << 1;
+    QTest::newRow("markup") << form("%3Cb%3Ex%3C/b%3E") << QByteArray("A name holds only letters")
+                            << 0;
+    QTest::newRow("sql") << form("x%27)%3BDROP%20TABLE%20players")
+                         << QByteArray("A name holds only letters") << 0;
+    QTest::newRow("10 kB name") << form(QByteArray(10240, 'c'))
+                                << QByteArray("The form is longer than the league reads") << 0;
+    QTest::newRow("long name") << form(QByteArray(4000, 'c')) << QByteArray("A name has 2 to 24")
+                               << 0;
+    QTest::newRow("not UTF-8") << form("ca%FFrol") << QByteArray("not text (UTF-8)") << 0;
+    QTest::newRow("name taken") << form("ALICE") << QByteArray("That name is taken") << 0;
+    QTest::newRow("passwords differ") << form("carol", "s3cret-Pass", "other-Pass")
+                                      << QByteArray("The two passwords differ") << 0;
+    QTest::newRow("short password") << form("carol", "abc", "abc")
+                                    << QByteArray("at least 6 characters") << 0;
+    QTest::newRow("control character") << form("car%01ol") << QByteArray("A name holds only letters")
+                                       << 0;
+}
+
+void TestDemoLeague::signUp()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QByteArray, shown);
+    QFETCH(int, newPlayers);
+
+    OwnLeague own;
+    QVERIFY(own.start());
+    const QString path = QString::fromStdString(own.league.databasePath());
+    const Reply reply = own.send(Role::Main, "/php/page.php", form);
+    QVERIFY2(reply.body.contains(shown), reply.body.constData());
+    QVERIFY2(wellFormed(reply.body), reply.body.constData());
+    QCOMPARE(OwnLeague::countRows(path, "players"), 302 + newPlayers);
+    QCOMPARE(own.top(QStringLiteral("demo"), 1000).size(), 302 + newPlayers);
+    if (newPlayers) {
+        // The new player signs in from the program at the bottom of the ladder.
+        const league::RequestTarget sent(("/?" + form).toStdString());
+        QCOMPARE(own.top(QStringLiteral("demo"), 1000).last(),
+            QStringLiteral("303 ") + QString::fromStdString(*sent.value("name")));
+    }
+}
+
+void TestDemoLeague::accountPagesRefuseWrongPassword_data()
+{
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("form");
+
+    QTest::newRow("edit account") << Role::Cgi
+                                  << QByteArray("/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p&ss=w0rd")
+                                  << QByteArray();
+    QTest::newRow("withdraw") << Role::Main
+                              << QByteArray("/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=x")
+                              << QByteArray();
+    QTest::newRow("challenge") << Role::Cgi
+                               << QByteArray("/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=Dalberk&name=bob&pass=")
+                               << QByteArray();
+    QTest::newRow("withdraw, confirmed")
+        << Role::Main << QByteArray("/php/page.php")
+        << QByteArray("p=withdraw&l=demo&name=alice&confirm=yes&pass=wonderlan");
+    QTest::newRow("new password") << Role::Cgi << QByteArray("/cgi-bin/ladder/sql/user_show.cgi")
+                                  << QByteArray("ladd=demo&name=alice&pass=&newpass=abcdefg&newpass_again=abcdefg");
+    QTest::newRow("tourney register") << Role::Tourney << QByteArray("/registerpage.php")
+                                      << QByteArray("tcount=18&name=alice&pass=wonderland%20");
+    QTest::newRow("unknown player") << Role::Cgi
+                                    << QByteArray("/cgi-bin/ladder/sql/report.cgi?template=base&name=nobody&pass=x&chal=bob&ladd=demo")
+                                    << QByteArray();
+}
+
+void TestDemoLeague::accountPagesRefuseWrongPassword()
+{
+    QFETCH(Role, role);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, form);
+
+    OwnLeague own;
+    QVERIFY(own.start());
+    const QString path = QString::fromStdString(own.league.databasePath());
+    const QStringList before = own.top(QStringLiteral("demo"), 1000);
+    const int challenges = OwnLeague::countRows(path, "challenges");
+    const int registrations = OwnLeague::countRows(path, "registrations");
+    const Reply reply = own.send(role, target, form);
+    QVERIFY2(reply.body.contains("<h1>Wrong name or password</h1>"), reply.body.constData());
+    QCOMPARE(own.top(QStringLiteral("demo"), 1000), before);
+    QCOMPARE(OwnLeague::countRows(path, "challenges"), challenges);
+    QCOMPARE(OwnLeague::countRows(path, "registrations"), registrations);
+    // alice's password still works.
+    QVERIFY(own.send(Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland")
+                .body.contains("Logged in as alice"));
+}
+
+void TestDemoLeague::noPasswordInTheClear()
+{
+    OwnLeague own;
+    QVERIFY(own.start());
+    std::vector<std::string> lines;
+    own.league.setRequestObserver([&lines](const league::Request& r) { lines.push_back(league::logLine(r)); });
+    QVERIFY(own.send(Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland").body.contains("Logged in"));
+    QVERIFY(own.send(Role::Main, "/php/page.php",
+                   "p=signup&l=demo&name=carol&pass=Tr0ub4dor%263&pass_again=Tr0ub4dor%263&email=")
+                .body.contains("Welcome, carol"));
+    QVERIFY(own.send(Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi",
+                   "ladd=demo&name=bob&pass=p%26ss%3Dw0rd&email=b%40example.org&newpass=c0rrect-h0rse&newpass_again=c0rrect-h0rse")
+                .body.contains("Your account is saved."));
+    QVERIFY(own.send(Role::Cgi, kReport + "name=carol&pass=Tr0ub4dor%263&chal=bob&ladd=demo")
+                .body.contains("Loss recorded"));
+    own.league.setRequestObserver({});
+    own.league.stop();
+
+    QFile file(QString::fromStdString(own.league.databasePath()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("carol"));
+    std::string log;
+    for (const std::string& line : lines)
+        log += line + '\n';
+    for (const QByteArray& secret : { QByteArray("wonderland"), QByteArray("p&ss=w0rd"),
+             QByteArray("Tr0ub4dor&3"), QByteArray("Tr0ub4dor%263"), QByteArray("c0rrect-h0rse") }) {
+        QVERIFY2(!bytes.contains(secret), secret.constData());
+        QVERIFY2(!QByteArray::fromStdString(log).contains(secret), log.c_str());
+    }
+}
+
+void TestDemoLeague::databaseSurvivesRestart()
+{
+    OwnLeague own;
+    QVERIFY(own.start());
+    QVERIFY(own.send(Role::Cgi, kReport + "name=alice&pass=wonderland&chal=bob&ladd=demo")
+                .body.contains("Loss recorded"));
+    own.league.stop();
+
+    DemoLeague again;
+    again.setDatabase(own.league.databasePath());
+    QVERIFY(again.start());
+    QCOMPARE(ranks(own.top(), { 14, 15 }), (QStringList { "14 bob", "15 alice" }));
+    again.stop();
+
+    DemoLeague fresh;
+    fresh.setDatabase(own.league.databasePath(), true);
+    QVERIFY(fresh.start());
+    QCOMPARE(ranks(own.top(), { 14, 15 }), (QStringList { "14 alice", "15 Dalberk" }));
 }
 
 QTEST_GUILESS_MAIN(TestDemoLeague)

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include <httplib.h>
+
+#include "DemoLeague.h"
 #include "Roster.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 namespace {
-int occurrences(const std::string& text, const std::string& name)
+// How often the text a reader sees names the player: the markup and its links left out.
+int shownTimes(const std::string& html, const std::string& name)
 {
-    int count = 0;
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
-        ++count;
-    return count;
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    const QString text = QString::fromStdString(html).remove(tags).toLower();
+    return static_cast<int>(text.count(QString::fromStdString(name).toLower()));
 }
 } // namespace
 
@@ -20,7 +24,19 @@ class tst_Roster : public QObject
 {
     Q_OBJECT
 
+    league::DemoLeague m_league;
+
+    std::string page(league::Role role, const char* target) const
+    {
+        httplib::Client client("127.0.0.1", m_league.port(role));
+        client.set_read_timeout(30);
+        const httplib::Result result = client.Get(target);
+        return result ? result->body : std::string();
+    }
+
 private slots:
+    void initTestCase() { QVERIFY(m_league.start()); }
+
     void namesAreDistinctAndNoneHoldsAnother()
     {
         const std::vector<std::string>& names = league::Roster::names();
@@ -34,6 +50,8 @@ private slots:
         QCOMPARE(seen.size(), 300);
     }
 
+    // A fresh league's Top Fifty names each player in their row and in the rows of the
+    // neighbours they last beat and last lost to; the hall names everyone once.
     void timesEachPlayerIsNamed_data()
     {
         QTest::addColumn<int>("index");
@@ -41,7 +59,8 @@ private slots:
         QTest::newRow("first") << 0 << 2;
         QTest::newRow("tenth") << 9 << 3;
         QTest::newRow("twelfth") << 11 << 3;
-        QTest::newRow("last") << 299 << 2;
+        QTest::newRow("above alice") << 12 << 3;
+        QTest::newRow("last, not in the top fifty") << 299 << 0;
     }
 
     void timesEachPlayerIsNamed()
@@ -49,8 +68,11 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, onStandings);
         const std::string& name = league::Roster::names().at(size_t(index));
-        QCOMPARE(occurrences(league::Roster::standingsTable(), name), onStandings);
-        QCOMPARE(occurrences(league::Roster::hallOfFameTable(), name), 1);
+        const std::string standings
+            = page(league::Role::Search, "/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
+        const std::string hall = page(league::Role::Main, "/demo/hall.php?l=demo");
+        QCOMPARE(shownTimes(standings, name), onStandings);
+        QCOMPARE(shownTimes(hall, name), 1);
     }
 };
 

@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "DemoLeague.h"
 
+#include "LeaguePages.h"
+#include "LeagueStore.h"
 #include "PageCatalog.h"
 #include "RequestTarget.h"
-#include "SignInScript.h"
+
+#include <QTemporaryDir>
 
 #include <httplib.h>
 
@@ -23,6 +26,8 @@ const char* const kHtml = "text/html; charset=UTF-8";
 const char* const kAnyPath = "[\\s\\S]*";
 constexpr std::size_t kDripPiece = 16;
 constexpr std::size_t kProviderPiece = std::size_t(64) * 1024;
+constexpr std::size_t kMaxFormBytes = std::size_t(256) * 1024;
+const char* const kDownLadder = "down";
 
 std::string valueOrEmpty(const RequestTarget& target, const char* key)
 {
@@ -47,9 +52,35 @@ DemoLeague::~DemoLeague()
     stop();
 }
 
+bool DemoLeague::openStore()
+{
+    if (m_store)
+        return true;
+    if (m_databasePath.empty()) {
+        m_temporaryFolder = std::make_unique<QTemporaryDir>();
+        if (!m_temporaryFolder->isValid()) {
+            m_lastError = "cannot make a temporary folder for the database";
+            return false;
+        }
+        m_databasePath = m_temporaryFolder->filePath(QStringLiteral("league.sqlite")).toStdString();
+    }
+    auto store = std::make_unique<LeagueStore>(QString::fromStdString(m_databasePath));
+    QString error;
+    if (!store->open(m_freshDatabase, &error)) {
+        m_lastError = error.toStdString();
+        return false;
+    }
+    m_store = std::move(store);
+    m_pages = std::make_unique<LeaguePages>(*m_store, [this](Role role) { return site(role); });
+    return true;
+}
+
 bool DemoLeague::start(const std::map<Role, int>& ports)
 {
     if (isRunning())
+        return false;
+    m_lastError.clear();
+    if (!openStore())
         return false;
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
@@ -64,6 +95,7 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
             auto secure
                 = std::make_unique<httplib::SSLServer>(m_tlsCertFile.c_str(), m_tlsKeyFile.c_str());
             if (!secure->is_valid()) {
+                m_lastError = "cannot read the TLS certificate and key";
                 stop();
                 return false;
             }
@@ -78,6 +110,16 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         });
         // An idle browser connection must not hold up stop() for long.
         server.set_keep_alive_timeout(1);
+        server.set_payload_max_length(kMaxFormBytes);
+        // The server's own refusals (too long, malformed) get a page that says why.
+        const httplib::Server::HandlerWithResponse refusal
+            = [](const httplib::Request&, httplib::Response& response) {
+                  if (!response.body.empty())
+                      return httplib::Server::HandlerResponse::Unhandled;
+                  response.set_content(LeaguePages::refusal(response.status).body, kHtml);
+                  return httplib::Server::HandlerResponse::Handled;
+              };
+        server.set_error_handler(refusal);
         server.set_pre_routing_handler(
             [this, role](const httplib::Request& request, httplib::Response&) {
                 // Compressed, Drip and Silent would lose their pacing and the exact bytes.
@@ -103,6 +145,7 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         else
             listener->port = server.bind_to_any_port(kHost);
         if (listener->port <= 0) {
+            m_lastError = "cannot listen on every requested port of 127.0.0.1";
             stop();
             return false;
         }
@@ -208,20 +251,49 @@ void DemoLeague::record(Role role, const httplib::Request& request)
 
 void DemoLeague::serve(Role role, const httplib::Request& request, httplib::Response& response)
 {
-    const RequestTarget target(request.target);
-    if (request.method == "GET" || request.method == "HEAD") {
+    const bool posted = request.method == "POST";
+    // A form's answers come in the body; they are read as if they followed the query.
+    std::string raw = request.target;
+    if (posted && request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0
+        && !request.body.empty())
+        raw += (raw.find('?') == std::string::npos ? "?" : "&") + request.body;
+    const RequestTarget target(raw);
+    if (request.method == "GET" || request.method == "HEAD" || posted) {
         if (const auto match = PageCatalog::find(role, target)) {
-            if (match->route->signIn) {
-                answerSignIn(target, response);
-            } else {
-                response.status = 200;
-                response.set_content(PageCatalog::render(*match, target), kHtml);
+            if (match->route->page == PageCatalog::Page::SignIn) {
+                if (!posted) {
+                    answerSignIn(target, response);
+                    return;
+                }
+            } else if (!posted || match->route->takesForm) {
+                LeaguePages::Answer answer = m_pages->answer(*match, target, posted);
+                response.status = answer.status;
+                response.set_content(std::move(answer.body), kHtml);
+                return;
             }
-            return;
         }
     }
-    response.status = 404;
-    response.set_content(PageCatalog::notFound(role, target), kHtml);
+    LeaguePages::Answer answer = m_pages->notFound(role, target);
+    response.status = answer.status;
+    response.set_content(std::move(answer.body), kHtml);
+}
+
+SignInScript::Verdict DemoLeague::judge(
+    const std::string& ladder, const std::string& name, const std::string& password)
+{
+    if (ladder == kDownLadder)
+        return SignInScript::Verdict::DatabaseDown;
+    LeagueDb db(*m_store);
+    if (!db.isOpen())
+        return SignInScript::Verdict::DatabaseDown;
+    const QString code = QString::fromStdString(ladder);
+    const QString player = QString::fromStdString(name);
+    // The name exactly as the player chose it, as the league has always asked.
+    if (db.playerName(player) != player || db.rank(code, player) == 0
+        || !db.checkPassword(player, QString::fromStdString(password)))
+        return SignInScript::Verdict::WrongPassword;
+    db.recordSignIn(code, player);
+    return SignInScript::Verdict::Correct;
 }
 
 void DemoLeague::answerSignIn(const RequestTarget& target, httplib::Response& response)
@@ -232,8 +304,7 @@ void DemoLeague::answerSignIn(const RequestTarget& target, httplib::Response& re
     if (mode == LoginMode::Normal || mode == LoginMode::Slow || mode == LoginMode::Drip) {
         const std::string name = valueOrEmpty(target, "user2");
         std::string body = SignInScript::answer(
-            SignInScript::judge(valueOrEmpty(target, "l"), name, valueOrEmpty(target, "pass2")),
-            name);
+            judge(valueOrEmpty(target, "l"), name, valueOrEmpty(target, "pass2")), name);
         if (mode == LoginMode::Slow)
             pause(delay);
         if (mode != LoginMode::Drip) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LeagueTypes.h"
+#include "SignInScript.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,8 +20,12 @@ class Request;
 class Response;
 } // namespace httplib
 
+class QTemporaryDir;
+
 namespace league {
 
+class LeaguePages;
+class LeagueStore;
 class RequestTarget;
 
 // The six league and maker sites on 127.0.0.1, each serving only its own pages.
@@ -41,6 +46,17 @@ public:
         m_tlsCertFile = certFile;
         m_tlsKeyFile = keyFile;
     }
+
+    // The league's SQLite file, created and seeded when new; with fresh, started over. Without
+    // one, the first start makes a fresh file in a temporary folder.
+    void setDatabase(const std::string& path, bool fresh = false)
+    {
+        m_databasePath = path;
+        m_freshDatabase = fresh;
+    }
+    std::string databasePath() const { return m_databasePath; }
+    // Why the last start failed, when it did.
+    std::string lastError() const { return m_lastError; }
 
     // Port 0 or absent lets the system choose. Returns once every site accepts connections.
     bool start(const std::map<Role, int>& ports = {});
@@ -75,6 +91,9 @@ private:
     void record(Role role, const httplib::Request& request);
     void serve(Role role, const httplib::Request& request, httplib::Response& response);
     void answerSignIn(const RequestTarget& target, httplib::Response& response);
+    SignInScript::Verdict judge(const std::string& ladder, const std::string& name,
+        const std::string& password);
+    bool openStore();
     // Waits unless the league stops first; false when it stopped.
     bool pause(int ms) const;
 
@@ -88,6 +107,13 @@ private:
     mutable std::mutex m_stopMutex;
     mutable std::condition_variable m_stopRequested;
     bool m_stopping = false;
+
+    std::string m_databasePath;
+    bool m_freshDatabase = false;
+    std::string m_lastError;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    std::unique_ptr<LeagueStore> m_store;
+    std::unique_ptr<LeaguePages> m_pages;
 
     std::string m_tlsCertFile;
     std::string m_tlsKeyFile;

@@ -3,7 +3,6 @@
 #include "PageCatalog.h"
 
 #include "RequestTarget.h"
-#include "Roster.h"
 
 #include <algorithm>
 
@@ -30,63 +29,36 @@ bool isPlaceholder(const std::string& segment)
     return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
 }
 
-std::string shownValue(const std::string& key, const std::string& value)
-{
-    if (isPasswordKey(key))
-        return value.empty() ? "(empty)" : "(given)";
-    return PageCatalog::htmlEscape(value);
-}
-
-std::string row(const std::string& key, const std::string& shown)
-{
-    return "<tr><th>" + PageCatalog::htmlEscape(key) + "</th><td>" + shown + "</td></tr>\n";
-}
-
-std::string page(const std::string& title, const std::string& body)
-{
-    const std::string escaped = PageCatalog::htmlEscape(title);
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escaped
-        + "</title></head>\n<body>\n<h1>" + escaped + "</h1>\n" + body + "</body></html>\n";
-}
 } // namespace
 
 const std::vector<PageCatalog::Route>& PageCatalog::routes()
 {
+    using P = Page;
     static const std::vector<Route> table = {
-        { Role::Main, "/php/templates/base/eng/login.php", "Ladder Login",
-            { "p", "refer", "refer_p", "l", "user2", "pass2" }, {}, true },
-        { Role::Main, "/{code}/fr_title.php", "Ladder Title", { "l" }, {}, false },
-        { Role::Main, "/php/page.php", "How To Play", { "p", "l" }, "start", false },
-        { Role::Main, "/php/page.php", "Rules", { "p", "l" }, "rules", false },
-        { Role::Main, "/php/page.php", "Sign Up", { "p", "l" }, "signup", false },
-        { Role::Main, "/php/page.php", "Withdraw", { "p", "t", "lng", "l", "name", "pass" },
-            "withdraw", false },
-        { Role::Main, "/{code}/hall.php", "Hall of Fame", { "l" }, {}, false,
-            Route::Players::HallOfFame },
-        { Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi", "Edit Account",
-            { "ladd", "name", "pass" }, {}, false },
-        { Role::Cgi, "/cgi-bin/ladder/sql/report.cgi", "Report Loss",
-            { "template", "name", "pass", "chal", "ladd" }, {}, false },
-        { Role::Cgi, "/cgi-bin/ladder/chal/chalfind.cgi", "Formal Challange",
-            { "ladd", "chal", "name", "pass" }, {}, false },
-        { Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi", "Tourney Calendar", { "path" }, {},
-            false },
-        { Role::Tourney, "/registerpage.php", "Tourney Register", { "tcount" }, {}, false },
-        { Role::Tourney, "/players.php", "Tourney Team/Checkin", { "tcount" }, {}, false },
-        { Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi", "Tourney Pairings", { "tcount" },
-            {}, false },
-        { Role::Tourney, "/prizes.php", "Tourney Prizes", { "tcount" }, {}, false },
-        { Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi", "Tourney Report", { "tcount" }, {},
-            false },
-        { Role::Tourney, "/tourney/{n}/rules.php", "Tourney Rules", {}, {}, false },
-        { Role::Tourney, "/standings.php", "Tourney Standings", { "tcount" }, {}, false },
-        { Role::Search, "/perl/find.cgi", "Find Player", { "path", "name" }, {}, false },
-        { Role::Search, "/perl/smatch.cgi", "Daily Results", { "name", "ladd" }, {}, false },
-        { Role::Search, "/perl/leader.cgi", "Standings", { "ladd", "range" }, {}, false,
-            Route::Players::Standings },
-        { Role::Maker, "/", "Rungsmith Maker", {}, {}, false },
-        { Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help", {}, {}, false },
-        { Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade", {}, {}, false },
+        { P::SignIn, Role::Main, "/php/templates/base/eng/login.php", "Ladder Login", {}, false },
+        { P::Title, Role::Main, "/{code}/fr_title.php", "Ladder Title", {}, false },
+        { P::HowToPlay, Role::Main, "/php/page.php", "How To Play", "start", false },
+        { P::Rules, Role::Main, "/php/page.php", "Rules", "rules", false },
+        { P::SignUp, Role::Main, "/php/page.php", "Sign Up", "signup", true },
+        { P::Withdraw, Role::Main, "/php/page.php", "Withdraw", "withdraw", true },
+        { P::HallOfFame, Role::Main, "/{code}/hall.php", "Hall of Fame", {}, false },
+        { P::EditAccount, Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi", "Edit Account", {}, true },
+        { P::ReportLoss, Role::Cgi, "/cgi-bin/ladder/sql/report.cgi", "Report Loss", {}, false },
+        { P::Challenge, Role::Cgi, "/cgi-bin/ladder/chal/chalfind.cgi", "Formal Challange", {}, false },
+        { P::TourneyCalendar, Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi", "Tourney Calendar", {}, false },
+        { P::TourneyRegister, Role::Tourney, "/registerpage.php", "Tourney Register", {}, true },
+        { P::TourneyCheckin, Role::Tourney, "/players.php", "Tourney Team/Checkin", {}, true },
+        { P::TourneyPairings, Role::Tourney, "/cgi-bin/tourney/viewpairingspick.cgi", "Tourney Pairings", {}, false },
+        { P::TourneyPrizes, Role::Tourney, "/prizes.php", "Tourney Prizes", {}, false },
+        { P::TourneyReport, Role::Tourney, "/cgi-bin/tourney/reportmatchpage.cgi", "Tourney Report", {}, true },
+        { P::TourneyRules, Role::Tourney, "/tourney/{n}/rules.php", "Tourney Rules", {}, false },
+        { P::TourneyStandings, Role::Tourney, "/standings.php", "Tourney Standings", {}, false },
+        { P::FindPlayer, Role::Search, "/perl/find.cgi", "Find Player", {}, false },
+        { P::DailyResults, Role::Search, "/perl/smatch.cgi", "Daily Results", {}, false },
+        { P::Standings, Role::Search, "/perl/leader.cgi", "Standings", {}, false },
+        { P::MakerHome, Role::Maker, "/", "Rungsmith Maker", {}, false },
+        { P::Help, Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help", {}, false },
+        { P::Upgrade, Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade", {}, false },
     };
     return table;
 }
@@ -124,47 +96,6 @@ std::optional<PageCatalog::Match> PageCatalog::find(Role role, const RequestTarg
         return match;
     }
     return std::nullopt;
-}
-
-std::string PageCatalog::render(const Match& match, const RequestTarget& target)
-{
-    const Route& route = *match.route;
-    std::string rows;
-    for (const auto& [name, value] : match.pathValues)
-        rows += row(name, htmlEscape(value));
-    const auto& query = target.query();
-    std::vector<bool> shown(query.size(), false);
-    for (const std::string& key : route.keys) {
-        const auto it = std::find_if(
-            query.begin(), query.end(), [&](const auto& item) { return item.first == key; });
-        if (it == query.end()) {
-            rows += row(key, "(missing)");
-        } else {
-            shown[static_cast<size_t>(it - query.begin())] = true;
-            rows += row(key, shownValue(key, it->second));
-        }
-    }
-    std::string extras;
-    for (size_t i = 0; i < query.size(); ++i) {
-        if (!shown[i])
-            extras += row(query[i].first, shownValue(query[i].first, query[i].second));
-    }
-    std::string body = "<p>Demo league, " + std::string(roleName(route.role)) + ".</p>\n";
-    body += "<table class=\"values\">\n" + rows + "</table>\n";
-    if (!extras.empty())
-        body += "<p>Other values:</p>\n<table class=\"other\">\n" + extras + "</table>\n";
-    if (route.players == Route::Players::Standings)
-        body += Roster::standingsTable();
-    else if (route.players == Route::Players::HallOfFame)
-        body += Roster::hallOfFameTable();
-    return page(route.title, body);
-}
-
-std::string PageCatalog::notFound(Role role, const RequestTarget& target)
-{
-    return page("Not Found",
-        "<p>The demo league's " + std::string(roleName(role)) + " has no page at <code>"
-            + htmlEscape(RequestTarget::percentDecode(target.rawPath())) + "</code>.</p>\n");
 }
 
 std::string PageCatalog::htmlEscape(std::string_view text)

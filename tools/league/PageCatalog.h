@@ -14,29 +14,49 @@ namespace league {
 
 class RequestTarget;
 
-// Every page each site serves, and the small HTML pages that show what a request carried.
+// Every page each site serves, found by its address.
 class PageCatalog
 {
 public:
+    enum class Page
+    {
+        SignIn,
+        Title,
+        HowToPlay,
+        Rules,
+        SignUp,
+        Withdraw,
+        HallOfFame,
+        EditAccount,
+        ReportLoss,
+        Challenge,
+        TourneyCalendar,
+        TourneyRegister,
+        TourneyCheckin,
+        TourneyPairings,
+        TourneyPrizes,
+        TourneyReport,
+        TourneyRules,
+        TourneyStandings,
+        FindPlayer,
+        DailyResults,
+        Standings,
+        MakerHome,
+        Help,
+        Upgrade
+    };
+
     struct Route
     {
+        Page page = Page::Title;
         Role role = Role::Main;
         // "/"-separated; a segment written "{name}" holds one value.
         std::string path;
         std::string title;
-        // Query keys the page expects, shown in this order.
-        std::vector<std::string> keys;
         // page.php tells its pages apart by "p"; empty when the route needs no such value.
         std::string pageValue;
-        bool signIn = false;
-        // A list of the league's players shown under the values.
-        enum class Players
-        {
-            None,
-            Standings,
-            HallOfFame
-        };
-        Players players = Players::None;
+        // Forms on the page send their answers back with POST.
+        bool takesForm = false;
     };
 
     struct Match
@@ -49,8 +69,6 @@ public:
     static const std::vector<Route>& routes();
     // The page a role serves at this target, if any.
     static std::optional<Match> find(Role role, const RequestTarget& target);
-    static std::string render(const Match& match, const RequestTarget& target);
-    static std::string notFound(Role role, const RequestTarget& target);
     static std::string htmlEscape(std::string_view text);
 };
 

@@ -7,17 +7,13 @@
 
 namespace league {
 
-// The demo league's players: a few hundred generated names, so the standings and the hall of
+// The demo league's generated players: a few hundred handles, so the standings and the hall of
 // fame are long enough to search and to zoom.
 class Roster
 {
 public:
     // Every name has seven letters and none holds another, so a name found is that player.
     static const std::vector<std::string>& names();
-    // The standings: each player with the neighbours last beaten and last lost to, so a player
-    // away from both ends is named three times.
-    static std::string standingsTable();
-    static std::string hallOfFameTable();
 };
 
 } // namespace league

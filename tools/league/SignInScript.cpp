@@ -9,20 +9,6 @@
 namespace league {
 
 namespace {
-struct Account
-{
-    const char* ladder;
-    const char* name;
-    const char* password;
-};
-
-constexpr Account kAccounts[] = {
-    { "demo", "alice", "wonderland" },
-    { "demo", "bob", "p&ss=w0rd" },
-};
-
-constexpr const char* kDownLadder = "down";
-
 const std::string kHead = "<HTML><HEAD><TITLE>Ladder Login</TITLE></HEAD>\n"
                           "<BODY bgcolor=\"#000000\" text=\"#FFFFFF\">";
 const std::string kTail = "</center></BODY></HTML>\n";
@@ -49,18 +35,6 @@ std::string utf8AcrossChunk()
     return text + "\xC3\xA9</p>\n" + kTail;
 }
 } // namespace
-
-SignInScript::Verdict SignInScript::judge(
-    const std::string& ladder, const std::string& name, const std::string& password)
-{
-    if (ladder == kDownLadder)
-        return Verdict::DatabaseDown;
-    for (const Account& account : kAccounts) {
-        if (ladder == account.ladder && name == account.name && password == account.password)
-            return Verdict::Correct;
-    }
-    return Verdict::WrongPassword;
-}
 
 std::string SignInScript::answer(Verdict verdict, const std::string& name)
 {

@@ -20,8 +20,6 @@ public:
         WrongPassword
     };
 
-    static Verdict judge(
-        const std::string& ladder, const std::string& name, const std::string& password);
     // The page for a judged sign-in; name is shown on success.
     static std::string answer(Verdict verdict, const std::string& name);
 

@@ -108,9 +108,19 @@ int main(int argc, char* argv[])
                        "takes both, as --tls CERT KEY."),
         QStringLiteral("CERT"));
     parser.addOption(tlsOption);
+    const QCommandLineOption dbOption(QStringLiteral("db"),
+        QStringLiteral("Keep the league in this SQLite file, created and seeded when new "
+                       "(default: a fresh file that is removed on exit)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption freshOption(QStringLiteral("fresh"),
+        QStringLiteral("Start the league over from its seed, dropping what the file held."));
+    parser.addOption(dbOption);
+    parser.addOption(freshOption);
     parser.process(app);
 
     league::DemoLeague demo;
+    if (parser.isSet(dbOption))
+        demo.setDatabase(parser.value(dbOption).toStdString(), parser.isSet(freshOption));
     if (parser.isSet(tlsOption)) {
         // The key is the first argument left over after the certificate.
         const QStringList rest = parser.positionalArguments();
@@ -144,8 +154,7 @@ int main(int argc, char* argv[])
         [](const league::Request& request) { printLine(league::logLine(request)); });
 
     if (!demo.start(ports)) {
-        printError(QStringLiteral("cannot listen on every requested port of 127.0.0.1, or the TLS "
-                                  "certificate and key cannot be read"));
+        printError(QString::fromStdString(demo.lastError()));
         return 1;
     }
     for (league::Role role : league::allRoles())

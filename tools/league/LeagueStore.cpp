@@ -1,0 +1,954 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "LeagueStore.h"
+
+#include "Roster.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
+#include <utility>
+
+namespace league {
+
+namespace {
+constexpr int kSchemaVersion = 1;
+constexpr int kIterations = 5000;
+constexpr int kHashBytes = 32;
+constexpr int kSaltBytes = 16;
+
+const char* const kSchema[] = {
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE ladders (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
+    "game TEXT NOT NULL)",
+    // No salt and no hash: a seeded player nobody can sign in as.
+    "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+    "salt BLOB, hash BLOB, iterations INTEGER, email TEXT NOT NULL DEFAULT '', "
+    "joined TEXT NOT NULL)",
+    "CREATE TABLE entries (ladder_id INTEGER NOT NULL REFERENCES ladders(id), "
+    "player_id INTEGER NOT NULL REFERENCES players(id), rank INTEGER NOT NULL, "
+    "PRIMARY KEY (ladder_id, player_id))",
+    "CREATE INDEX entries_rank ON entries (ladder_id, rank)",
+    "CREATE TABLE results (id INTEGER PRIMARY KEY, ladder_id INTEGER NOT NULL REFERENCES "
+    "ladders(id), winner_id INTEGER NOT NULL REFERENCES players(id), loser_id INTEGER NOT NULL "
+    "REFERENCES players(id), winner_rank INTEGER NOT NULL, loser_rank INTEGER NOT NULL, "
+    "played TEXT NOT NULL)",
+    "CREATE INDEX results_winner ON results (ladder_id, winner_id, played)",
+    "CREATE INDEX results_loser ON results (ladder_id, loser_id, played)",
+    "CREATE INDEX results_played ON results (ladder_id, played)",
+    "CREATE TABLE challenges (id INTEGER PRIMARY KEY, ladder_id INTEGER NOT NULL REFERENCES "
+    "ladders(id), challenger_id INTEGER NOT NULL REFERENCES players(id), defender_id INTEGER NOT "
+    "NULL REFERENCES players(id), issued TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'open')",
+    "CREATE TABLE tourneys (id INTEGER PRIMARY KEY, ladder_id INTEGER NOT NULL REFERENCES "
+    "ladders(id), name TEXT NOT NULL, type TEXT NOT NULL, status TEXT NOT NULL, starts TEXT NOT "
+    "NULL, rounds INTEGER NOT NULL, prizes TEXT NOT NULL)",
+    "CREATE TABLE registrations (tourney_id INTEGER NOT NULL REFERENCES tourneys(id), player_id "
+    "INTEGER NOT NULL REFERENCES players(id), registered TEXT NOT NULL, checked_in INTEGER NOT "
+    "NULL DEFAULT 0, PRIMARY KEY (tourney_id, player_id))",
+    "CREATE TABLE pairings (id INTEGER PRIMARY KEY, tourney_id INTEGER NOT NULL REFERENCES "
+    "tourneys(id), round INTEGER NOT NULL, table_no INTEGER NOT NULL, one_id INTEGER NOT NULL "
+    "REFERENCES players(id), two_id INTEGER REFERENCES players(id), winner_id INTEGER "
+    "REFERENCES players(id))",
+    "CREATE TABLE sessions (ladder_id INTEGER PRIMARY KEY REFERENCES ladders(id), player_id "
+    "INTEGER NOT NULL REFERENCES players(id), signed_in TEXT NOT NULL)",
+};
+
+std::atomic<quint64> connectionCount { 0 };
+
+// Qt binds a null QString as NULL; the columns that hold text want it empty.
+QString text(const QString& value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+QString stamp(const QDateTime& when)
+{
+    return when.toUTC().toString(Qt::ISODate);
+}
+
+QDateTime fromStamp(const QVariant& value)
+{
+    QDateTime when = QDateTime::fromString(value.toString(), Qt::ISODate);
+    when.setTimeSpec(Qt::UTC);
+    return when;
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        qWarning("league: cannot prepare: %s", qPrintable(query.lastError().text()));
+        return query;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        qWarning("league: query failed: %s", qPrintable(query.lastError().text()));
+    return query;
+}
+
+QVariant single(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query = run(db, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QByteArray newSalt()
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return salt;
+}
+
+// A fixed sequence, so every fresh league holds the same players, games and tourneys.
+class Sequence
+{
+public:
+    quint32 next()
+    {
+        m_state += 0x9E3779B97F4A7C15ULL;
+        quint64 z = m_state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<quint32>((z ^ (z >> 31)) >> 32);
+    }
+    int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<quint32>(n)) : 0; }
+    bool chance(int percent) { return below(100) < percent; }
+
+private:
+    quint64 m_state = 20260101;
+};
+
+// Builds the seed league inside an open transaction.
+class Seeder
+{
+public:
+    Seeder(const QSqlDatabase& db) : m_db(db), m_now(QDateTime::currentDateTimeUtc())
+    {
+        m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
+    }
+
+    bool seed()
+    {
+        const qint64 demo = ladder(QStringLiteral("demo"), QStringLiteral("Demo Ladder"),
+            QStringLiteral("Skirmish, one on one"));
+        const qint64 chess = ladder(
+            QStringLiteral("chess"), QStringLiteral("Chess Ladder"), QStringLiteral("Chess"));
+        const qint64 alice = player(QStringLiteral("alice"), QStringLiteral("wonderland"),
+            QStringLiteral("alice@example.org"), 300);
+        const qint64 bob = player(QStringLiteral("bob"), QStringLiteral("p&ss=w0rd"),
+            QStringLiteral("bob@example.org"), 280);
+        QList<qint64> roster;
+        for (const std::string& name : Roster::names())
+            roster << player(QString::fromStdString(name), {}, {}, 20 + m_random.below(340));
+
+        // The roster in its own order, with alice and bob a little way down.
+        QList<qint64> demoOrder = roster;
+        demoOrder.insert(13, alice);
+        demoOrder.insert(16, bob);
+        entries(demo, demoOrder);
+        olderGames(demo, demoOrder, 700, 6);
+        // The latest round: each player beat the one below and lost to the one above.
+        for (int i = 0; i + 1 < demoOrder.size(); ++i)
+            game(demo, demoOrder[i], demoOrder[i + 1], i + 1, i + 2,
+                m_now.addSecs(-60 * qint64(m_random.below(6 * 24 * 60))));
+
+        QList<qint64> chessOrder;
+        for (int i = 0; i < 118; ++i)
+            chessOrder << roster[(i * 37 + 5) % roster.size()];
+        for (int i = chessOrder.size() - 1; i > 0; --i)
+            chessOrder.swapItemsAt(i, m_random.below(i + 1));
+        chessOrder.insert(2, alice);
+        chessOrder.insert(5, bob);
+        entries(chess, chessOrder);
+        olderGames(chess, chessOrder, 320, 0);
+
+        challenge(demo, bob, alice, 1);
+        for (int rank : { 5, 23, 40, 61, 88, 120, 150 })
+            challenge(demo, demoOrder[rank - 1], demoOrder[rank - 3], 1 + m_random.below(72));
+        for (int rank : { 9, 30, 44 })
+            challenge(chess, chessOrder[rank - 1], chessOrder[rank - 2], 1 + m_random.below(72));
+
+        QList<qint64> swiss { alice, bob };
+        for (int rank = 1; swiss.size() < 16; rank += 2) {
+            if (demoOrder[rank - 1] != alice && demoOrder[rank - 1] != bob)
+                swiss << demoOrder[rank - 1];
+        }
+        const qint64 winter = tourney(17, demo, QStringLiteral("Winter Swiss"),
+            QStringLiteral("Swiss"), QStringLiteral("running"), m_now.addDays(-2), 4,
+            QStringLiteral("500 ladder points and the Winter shield|250 ladder points|100 ladder "
+                           "points"));
+        for (qint64 id : swiss)
+            registration(winter, id, m_now.addDays(-9 + m_random.below(5)), true);
+        swissRounds(winter, swiss, 3, 5);
+
+        const qint64 spring = tourney(18, demo, QStringLiteral("Spring Knockout"),
+            QStringLiteral("Single"), QStringLiteral("upcoming"), m_now.addDays(9), 4,
+            QStringLiteral("The Spring cup and 300 ladder points|150 ladder points"));
+        registration(spring, bob, m_now.addDays(-1), true);
+        for (int i = 0; i < 10; ++i)
+            registration(spring, demoOrder[20 + 7 * i], m_now.addDays(-m_random.below(5)), i < 3);
+
+        const qint64 rapid = tourney(19, chess, QStringLiteral("Rapid Cup"),
+            QStringLiteral("Double"), QStringLiteral("upcoming"), m_now.addDays(16), 6,
+            QStringLiteral("A chess clock and 200 ladder points|100 ladder points"));
+        for (int i = 0; i < 6; ++i)
+            registration(rapid, chessOrder[3 * i + 1], m_now.addDays(-m_random.below(4)), false);
+        return m_ok;
+    }
+
+private:
+    qint64 insert(const QString& sql, std::initializer_list<QVariant> values)
+    {
+        if (!m_ok)
+            return 0;
+        QSqlQuery query = run(m_db, sql, values);
+        if (!query.isActive())
+            m_ok = false;
+        return query.lastInsertId().toLongLong();
+    }
+
+    qint64 ladder(const QString& code, const QString& name, const QString& game)
+    {
+        return insert(QStringLiteral("INSERT INTO ladders (code, name, game) VALUES (?, ?, ?)"),
+            { code, name, game });
+    }
+
+    qint64 player(const QString& name, const QString& password, const QString& email, int daysAgo)
+    {
+        QVariant salt(QMetaType::fromType<QByteArray>());
+        QVariant hash(QMetaType::fromType<QByteArray>());
+        QVariant iterations(QMetaType::fromType<int>());
+        if (!password.isEmpty()) {
+            const QByteArray s = newSalt();
+            salt = s;
+            hash = derive(password, s, kIterations);
+            iterations = kIterations;
+        }
+        return insert(QStringLiteral("INSERT INTO players (name, salt, hash, iterations, email, "
+                                     "joined) VALUES (?, ?, ?, ?, ?, ?)"),
+            { name, salt, hash, iterations, text(email), stamp(m_now.addDays(-daysAgo)) });
+    }
+
+    void entries(qint64 ladderId, const QList<qint64>& order)
+    {
+        for (int i = 0; i < order.size(); ++i)
+            insert(QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) VALUES (?, ?, ?)"),
+                { ladderId, order[i], i + 1 });
+    }
+
+    void game(qint64 ladderId, qint64 winner, qint64 loser, int winnerRank, int loserRank,
+        const QDateTime& when)
+    {
+        insert(QStringLiteral("INSERT INTO results (ladder_id, winner_id, loser_id, winner_rank, "
+                              "loser_rank, played) VALUES (?, ?, ?, ?, ?, ?)"),
+            { ladderId, winner, loser, winnerRank, loserRank, stamp(when) });
+    }
+
+    // Games between near neighbours, all at least a week old.
+    void olderGames(qint64 ladderId, const QList<qint64>& order, int count, int minDays)
+    {
+        const int size = static_cast<int>(order.size());
+        for (int i = 0; i < count; ++i) {
+            const int upper = m_random.below(size - 1);
+            const int lower = std::min(size - 1, upper + 1 + m_random.below(5));
+            const bool upset = !m_random.chance(72);
+            const int winner = upset ? lower : upper;
+            const int loser = upset ? upper : lower;
+            const qint64 minutes = qint64(minDays) * 24 * 60 + 60 + m_random.below(33 * 24 * 60);
+            game(ladderId, order[winner], order[loser], winner + 1, loser + 1,
+                m_now.addSecs(-60 * minutes));
+        }
+    }
+
+    void challenge(qint64 ladderId, qint64 challenger, qint64 defender, int hoursAgo)
+    {
+        insert(QStringLiteral("INSERT INTO challenges (ladder_id, challenger_id, defender_id, "
+                              "issued) VALUES (?, ?, ?, ?)"),
+            { ladderId, challenger, defender, stamp(m_now.addSecs(-3600 * qint64(hoursAgo))) });
+    }
+
+    qint64 tourney(qint64 number, qint64 ladderId, const QString& name, const QString& type,
+        const QString& status, const QDateTime& starts, int rounds, const QString& prizes)
+    {
+        return insert(QStringLiteral("INSERT INTO tourneys (id, ladder_id, name, type, status, "
+                                     "starts, rounds, prizes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { number, ladderId, name, type, status, stamp(starts), rounds, prizes });
+    }
+
+    void registration(qint64 tourneyId, qint64 playerId, const QDateTime& when, bool checkedIn)
+    {
+        insert(QStringLiteral("INSERT INTO registrations (tourney_id, player_id, registered, "
+                              "checked_in) VALUES (?, ?, ?, ?)"),
+            { tourneyId, playerId, stamp(when), checkedIn ? 1 : 0 });
+    }
+
+    // Rounds drawn by points, then by seed; the last drawn round only partly played.
+    void swissRounds(qint64 tourneyId, QList<qint64> players, int drawn, int playedInLast)
+    {
+        QHash<qint64, int> points;
+        for (int round = 1; round <= drawn; ++round) {
+            std::stable_sort(players.begin(), players.end(),
+                [&points](qint64 a, qint64 b) { return points.value(a) > points.value(b); });
+            for (int table = 1; 2 * table <= players.size(); ++table) {
+                const qint64 one = players[2 * table - 2];
+                const qint64 two = players[2 * table - 1];
+                QVariant winner(QMetaType::fromType<qint64>());
+                if (round < drawn || table <= playedInLast) {
+                    const qint64 won = m_random.chance(60) ? one : two;
+                    points[won] += 1;
+                    winner = won;
+                }
+                insert(QStringLiteral("INSERT INTO pairings (tourney_id, round, table_no, one_id, "
+                                      "two_id, winner_id) VALUES (?, ?, ?, ?, ?, ?)"),
+                    { tourneyId, round, table, one, two, winner });
+            }
+        }
+    }
+
+    QSqlDatabase m_db;
+    QDateTime m_now;
+    Sequence m_random;
+    bool m_ok = true;
+};
+
+// The open transaction rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase& db) : m_db(db), m_open(db.transaction()) { }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        m_open = false;
+        return m_db.commit();
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open;
+};
+
+Game gameFrom(const QSqlQuery& query)
+{
+    return Game { fromStamp(query.value(0)), query.value(1).toString(), query.value(2).toString(),
+        query.value(3).toInt(), query.value(4).toInt() };
+}
+} // namespace
+
+bool LeagueStore::open(bool fresh, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (fresh) {
+        for (const char* suffix : { "", "-journal", "-wal", "-shm" }) {
+            const QString file = m_path + QLatin1String(suffix);
+            if (QFile::exists(file) && !QFile::remove(file))
+                return fail(QStringLiteral("cannot remove %1").arg(file));
+        }
+    }
+    LeagueDb db(*this);
+    if (!db.isOpen())
+        return fail(QStringLiteral("cannot open the database %1").arg(m_path));
+    QSqlDatabase& sql = db.m_db;
+    const QStringList tables = sql.tables();
+    if (tables.contains(QStringLiteral("meta"))) {
+        const QVariant version = single(
+            sql, QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"), {});
+        if (version.toInt() == kSchemaVersion)
+            return true;
+        return fail(QStringLiteral("%1 holds another league's data; start over with --fresh")
+                        .arg(m_path));
+    }
+    if (!tables.isEmpty())
+        return fail(QStringLiteral("%1 is not the demo league's database").arg(m_path));
+    Transaction transaction(sql);
+    if (!transaction.isOpen())
+        return fail(QStringLiteral("cannot write %1").arg(m_path));
+    for (const char* statement : kSchema) {
+        if (!run(sql, QString::fromLatin1(statement)).isActive())
+            return fail(QStringLiteral("cannot create the tables in %1").arg(m_path));
+    }
+    run(sql, QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', ?)"),
+        { kSchemaVersion });
+    if (!Seeder(sql).seed() || !transaction.commit())
+        return fail(QStringLiteral("cannot seed %1").arg(m_path));
+    return true;
+}
+
+LeagueDb::LeagueDb(LeagueStore& store)
+    : m_connection(QStringLiteral("rungsmith-league-%1").arg(++connectionCount))
+    , m_lock(store.mutex())
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(store.path());
+    if (m_db.open()) {
+        run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        run(m_db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+    }
+}
+
+LeagueDb::~LeagueDb()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+std::optional<Ladder> LeagueDb::ladder(const QString& code)
+{
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT l.id, l.code, l.name, l.game, (SELECT COUNT(*) FROM entries e WHERE "
+                       "e.ladder_id = l.id) FROM ladders l WHERE l.code = ?"),
+        { code });
+    if (!query.next())
+        return std::nullopt;
+    return Ladder { query.value(0).toLongLong(), query.value(1).toString(),
+        query.value(2).toString(), query.value(3).toString(), query.value(4).toInt() };
+}
+
+QList<Ladder> LeagueDb::ladders()
+{
+    QList<Ladder> all;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT l.id, l.code, l.name, l.game, (SELECT COUNT(*) FROM entries e WHERE "
+                       "e.ladder_id = l.id) FROM ladders l ORDER BY l.id"));
+    while (query.next())
+        all << Ladder { query.value(0).toLongLong(), query.value(1).toString(),
+            query.value(2).toString(), query.value(3).toString(), query.value(4).toInt() };
+    return all;
+}
+
+std::optional<QString> LeagueDb::playerName(const QString& name)
+{
+    const QVariant found
+        = single(m_db, QStringLiteral("SELECT name FROM players WHERE name = ?"), { name });
+    return found.isValid() ? std::optional<QString>(found.toString()) : std::nullopt;
+}
+
+bool LeagueDb::checkPassword(const QString& name, const QString& password)
+{
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT salt, hash, iterations FROM players WHERE name = ?"), { name });
+    if (!query.next() || query.value(1).isNull())
+        return false;
+    const int iterations = query.value(2).toInt();
+    if (iterations <= 0 || iterations > 10 * kIterations)
+        return false;
+    return sameBytes(derive(password, query.value(0).toByteArray(), iterations),
+        query.value(1).toByteArray());
+}
+
+int LeagueDb::rank(const QString& ladderCode, const QString& name)
+{
+    return single(m_db,
+        QStringLiteral("SELECT e.rank FROM entries e JOIN ladders l ON l.id = e.ladder_id JOIN "
+                       "players p ON p.id = e.player_id WHERE l.code = ? AND p.name = ?"),
+        { ladderCode, name })
+        .toInt();
+}
+
+void LeagueDb::recordSignIn(const QString& ladderCode, const QString& name)
+{
+    run(m_db,
+        QStringLiteral("INSERT OR REPLACE INTO sessions (ladder_id, player_id, signed_in) SELECT "
+                       "l.id, p.id, ? FROM ladders l, players p WHERE l.code = ? AND p.name = ?"),
+        { stamp(QDateTime::currentDateTimeUtc()), ladderCode, name });
+}
+
+std::optional<QString> LeagueDb::signedIn(const QString& ladderCode)
+{
+    const QVariant name = single(m_db,
+        QStringLiteral("SELECT p.name FROM sessions s JOIN ladders l ON l.id = s.ladder_id JOIN "
+                       "players p ON p.id = s.player_id JOIN entries e ON e.ladder_id = l.id AND "
+                       "e.player_id = p.id WHERE l.code = ?"),
+        { ladderCode });
+    return name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt;
+}
+
+QList<Standing> LeagueDb::standings(const QString& ladderCode)
+{
+    QList<Standing> table;
+    QHash<QString, int> at;
+    QSqlQuery query = run(m_db,
+        QStringLiteral(
+            "SELECT e.rank, p.name, "
+            "(SELECT q.name FROM results r JOIN players q ON q.id = r.loser_id WHERE r.ladder_id "
+            "= l.id AND r.winner_id = p.id ORDER BY r.played DESC, r.id DESC LIMIT 1), "
+            "(SELECT q.name FROM results r JOIN players q ON q.id = r.winner_id WHERE r.ladder_id "
+            "= l.id AND r.loser_id = p.id ORDER BY r.played DESC, r.id DESC LIMIT 1) "
+            "FROM entries e JOIN ladders l ON l.id = e.ladder_id JOIN players p ON p.id = "
+            "e.player_id WHERE l.code = ? ORDER BY e.rank"),
+        { ladderCode });
+    while (query.next()) {
+        Standing s;
+        s.rank = query.value(0).toInt();
+        s.name = query.value(1).toString();
+        s.lastBeat = query.value(2).toString();
+        s.lastLostTo = query.value(3).toString();
+        at.insert(s.name.toCaseFolded(), static_cast<int>(table.size()));
+        table << s;
+    }
+    // Records, streaks and an Elo rating, replayed from the first game on.
+    QHash<QString, double> rating;
+    QSqlQuery games = run(m_db,
+        QStringLiteral("SELECT w.name, o.name FROM results r JOIN ladders l ON l.id = r.ladder_id "
+                       "JOIN players w ON w.id = r.winner_id JOIN players o ON o.id = r.loser_id "
+                       "WHERE l.code = ? ORDER BY r.played, r.id"),
+        { ladderCode });
+    while (games.next()) {
+        const QString winner = games.value(0).toString().toCaseFolded();
+        const QString loser = games.value(1).toString().toCaseFolded();
+        const double rw = rating.value(winner, 1500.0);
+        const double rl = rating.value(loser, 1500.0);
+        const double expected = 1.0 / (1.0 + std::pow(10.0, (rl - rw) / 400.0));
+        rating[winner] = rw + 24.0 * (1.0 - expected);
+        rating[loser] = rl - 24.0 * (1.0 - expected);
+        if (const auto it = at.constFind(winner); it != at.constEnd()) {
+            Standing& s = table[*it];
+            ++s.wins;
+            s.streak = s.streak > 0 ? s.streak + 1 : 1;
+        }
+        if (const auto it = at.constFind(loser); it != at.constEnd()) {
+            Standing& s = table[*it];
+            ++s.losses;
+            s.streak = s.streak < 0 ? s.streak - 1 : -1;
+        }
+    }
+    for (Standing& s : table)
+        s.rating = qRound(rating.value(s.name.toCaseFolded(), 1500.0));
+    return table;
+}
+
+QList<Game> LeagueDb::games(
+    const QString& ladderCode, const QString& player, int limit, const QDateTime& since)
+{
+    QList<Game> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT r.played, w.name, o.name, r.winner_rank, r.loser_rank FROM results r "
+                       "JOIN ladders l ON l.id = r.ladder_id JOIN players w ON w.id = r.winner_id "
+                       "JOIN players o ON o.id = r.loser_id WHERE l.code = ? AND (? = '' OR w.name "
+                       "= ? OR o.name = ?) AND r.played >= ? ORDER BY r.played DESC, r.id DESC "
+                       "LIMIT ?"),
+        { ladderCode, text(player), player, player, since.isValid() ? stamp(since) : text({}),
+            limit });
+    while (query.next())
+        list << gameFrom(query);
+    return list;
+}
+
+QList<Challenge> LeagueDb::openChallenges(const QString& ladderCode, const QString& player)
+{
+    QList<Challenge> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral(
+            "SELECT c.name, d.name, ce.rank, de.rank, ch.issued FROM challenges ch JOIN ladders l "
+            "ON l.id = ch.ladder_id JOIN players c ON c.id = ch.challenger_id JOIN players d ON "
+            "d.id = ch.defender_id JOIN entries ce ON ce.ladder_id = l.id AND ce.player_id = c.id "
+            "JOIN entries de ON de.ladder_id = l.id AND de.player_id = d.id WHERE l.code = ? AND "
+            "ch.status = 'open' AND (? = '' OR c.name = ? OR d.name = ?) ORDER BY ch.issued DESC"),
+        { ladderCode, text(player), player, player });
+    while (query.next())
+        list << Challenge { query.value(0).toString(), query.value(1).toString(),
+            query.value(2).toInt(), query.value(3).toInt(), fromStamp(query.value(4)) };
+    return list;
+}
+
+QStringList LeagueDb::search(const QString& text, int limit)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    QStringList names;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT name FROM players WHERE name LIKE ? ESCAPE '\\' ORDER BY name LIMIT ?"),
+        { QLatin1Char('%') + pattern + QLatin1Char('%'), limit });
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QDateTime LeagueDb::joined(const QString& name)
+{
+    return fromStamp(
+        single(m_db, QStringLiteral("SELECT joined FROM players WHERE name = ?"), { name }));
+}
+
+QString LeagueDb::email(const QString& name)
+{
+    return single(m_db, QStringLiteral("SELECT email FROM players WHERE name = ?"), { name })
+        .toString();
+}
+
+QList<Ladder> LeagueDb::laddersOf(const QString& name)
+{
+    QList<Ladder> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT l.id, l.code, l.name, l.game, e.rank FROM entries e JOIN ladders l "
+                       "ON l.id = e.ladder_id JOIN players p ON p.id = e.player_id WHERE p.name = "
+                       "? ORDER BY l.id"),
+        { name });
+    // players holds the player's rank here.
+    while (query.next())
+        list << Ladder { query.value(0).toLongLong(), query.value(1).toString(),
+            query.value(2).toString(), query.value(3).toString(), query.value(4).toInt() };
+    return list;
+}
+
+Report LeagueDb::reportLoss(const QString& ladderCode, const QString& loser, const QString& winner)
+{
+    Report report;
+    const std::optional<Ladder> on = ladder(ladderCode);
+    const int loserRank = rank(ladderCode, loser);
+    if (!on || loserRank == 0) {
+        report.outcome = Report::Outcome::NotOnLadder;
+        return report;
+    }
+    const int winnerRank = rank(ladderCode, winner);
+    if (winnerRank == 0) {
+        report.outcome = Report::Outcome::UnknownOpponent;
+        return report;
+    }
+    if (winnerRank == loserRank) {
+        report.outcome = Report::Outcome::AgainstSelf;
+        return report;
+    }
+    Transaction transaction(m_db);
+    const QVariant loserId
+        = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { loser });
+    const QVariant winnerId
+        = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { winner });
+    bool ok = transaction.isOpen()
+        && run(m_db,
+            QStringLiteral("INSERT INTO results (ladder_id, winner_id, loser_id, winner_rank, "
+                           "loser_rank, played) VALUES (?, ?, ?, ?, ?, ?)"),
+            { on->id, winnerId, loserId, winnerRank, loserRank,
+                stamp(QDateTime::currentDateTimeUtc()) })
+               .isActive();
+    report.winnerFrom = report.winnerTo = winnerRank;
+    report.loserFrom = report.loserTo = loserRank;
+    if (ok && winnerRank > loserRank) {
+        // Everyone from the loser down to just above the winner moves down one.
+        ok = run(m_db,
+            QStringLiteral("UPDATE entries SET rank = rank + 1 WHERE ladder_id = ? AND rank >= ? "
+                           "AND rank < ?"),
+            { on->id, loserRank, winnerRank })
+                 .isActive()
+            && run(m_db,
+                QStringLiteral("UPDATE entries SET rank = ? WHERE ladder_id = ? AND player_id = ?"),
+                { loserRank, on->id, winnerId })
+                   .isActive();
+        report.winnerTo = loserRank;
+        report.loserTo = loserRank + 1;
+        report.movedDown = winnerRank - loserRank - 1;
+    }
+    QSqlQuery closed = run(m_db,
+        QStringLiteral("UPDATE challenges SET status = 'played' WHERE ladder_id = ? AND status = "
+                       "'open' AND ((challenger_id = ? AND defender_id = ?) OR (challenger_id = ? "
+                       "AND defender_id = ?))"),
+        { on->id, winnerId, loserId, loserId, winnerId });
+    ok = ok && closed.isActive();
+    report.closedChallenge = closed.numRowsAffected() > 0;
+    report.outcome = ok && transaction.commit() ? Report::Outcome::Recorded : Report::Outcome::Failed;
+    return report;
+}
+
+QString LeagueDb::challenge(
+    const QString& ladderCode, const QString& challenger, const QString& defender)
+{
+    const std::optional<Ladder> on = ladder(ladderCode);
+    const int from = rank(ladderCode, challenger);
+    if (!on || from == 0)
+        return QStringLiteral("You are not on this ladder.");
+    const int to = rank(ladderCode, defender);
+    if (to == 0)
+        return QStringLiteral("There is no player of that name on this ladder.");
+    if (to == from)
+        return QStringLiteral("You cannot challenge yourself.");
+    if (to > from)
+        return QStringLiteral("You can only challenge players ranked above you.");
+    if (from - to > 5)
+        return QStringLiteral("You can challenge at most five places above your own rank.");
+    Transaction transaction(m_db);
+    const QVariant open = single(m_db,
+        QStringLiteral("SELECT COUNT(*) FROM challenges ch JOIN players c ON c.id = "
+                       "ch.challenger_id JOIN players d ON d.id = ch.defender_id WHERE "
+                       "ch.ladder_id = ? AND ch.status = 'open' AND c.name = ? AND d.name = ?"),
+        { on->id, challenger, defender });
+    if (open.toInt() > 0)
+        return QStringLiteral("Your challenge to that player is already open.");
+    const bool ok = run(m_db,
+        QStringLiteral("INSERT INTO challenges (ladder_id, challenger_id, defender_id, issued) "
+                       "SELECT ?, c.id, d.id, ? FROM players c, players d WHERE c.name = ? AND "
+                       "d.name = ?"),
+        { on->id, stamp(QDateTime::currentDateTimeUtc()), challenger, defender })
+                        .isActive();
+    return ok && transaction.commit() ? QString()
+                                      : QStringLiteral("The challenge could not be saved.");
+}
+
+QString LeagueDb::nameProblem(const QString& name)
+{
+    if (name.size() < 2 || name.size() > kMaxNameLength)
+        return QStringLiteral("A name has 2 to %1 characters.").arg(kMaxNameLength);
+    if (name.front().isSpace() || name.back().isSpace())
+        return QStringLiteral("A name cannot start or end with a space.");
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && !QStringLiteral(" -_.'").contains(c))
+            return QStringLiteral("A name holds only letters, digits, spaces and - _ . '");
+    }
+    return {};
+}
+
+QString LeagueDb::signUp(
+    const QString& ladderCode, const QString& name, const QString& password, const QString& email)
+{
+    const std::optional<Ladder> on = ladder(ladderCode);
+    if (!on)
+        return QStringLiteral("There is no such ladder.");
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        return problem;
+    Transaction transaction(m_db);
+    if (const std::optional<QString> existing = playerName(name)) {
+        // A player of another ladder joins this one with the same account.
+        if (!checkPassword(*existing, password))
+            return QStringLiteral("That name is taken. If it is yours, give its password.");
+        if (rank(ladderCode, *existing) > 0)
+            return QStringLiteral("You are already on this ladder.");
+    } else {
+        if (password.size() < LeagueDb::kMinPasswordLength)
+            return QStringLiteral("A password has at least %1 characters.")
+                .arg(LeagueDb::kMinPasswordLength);
+        const QByteArray salt = newSalt();
+        if (!run(m_db,
+                QStringLiteral("INSERT INTO players (name, salt, hash, iterations, email, joined) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                { name, salt, derive(password, salt, kIterations), kIterations, text(email),
+                    stamp(QDateTime::currentDateTimeUtc()) })
+                 .isActive())
+            return QStringLiteral("The account could not be saved.");
+    }
+    const bool ok = run(m_db,
+        QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) SELECT ?, id, "
+                       "(SELECT COUNT(*) + 1 FROM entries WHERE ladder_id = ?) FROM players WHERE "
+                       "name = ?"),
+        { on->id, on->id, name })
+                        .isActive();
+    return ok && transaction.commit() ? QString()
+                                      : QStringLiteral("The account could not be saved.");
+}
+
+QString LeagueDb::updateAccount(const QString& name, const QString& email, const QString& newPassword)
+{
+    Transaction transaction(m_db);
+    bool ok = run(m_db, QStringLiteral("UPDATE players SET email = ? WHERE name = ?"),
+        { text(email), name })
+                  .isActive();
+    if (ok && !newPassword.isEmpty()) {
+        if (newPassword.size() < LeagueDb::kMinPasswordLength)
+            return QStringLiteral("A password has at least %1 characters.")
+                .arg(LeagueDb::kMinPasswordLength);
+        const QByteArray salt = newSalt();
+        ok = run(m_db,
+            QStringLiteral("UPDATE players SET salt = ?, hash = ?, iterations = ? WHERE name = ?"),
+            { salt, derive(newPassword, salt, kIterations), kIterations, name })
+                 .isActive();
+    }
+    return ok && transaction.commit() ? QString()
+                                      : QStringLiteral("The account could not be saved.");
+}
+
+QString LeagueDb::withdraw(const QString& ladderCode, const QString& name)
+{
+    const std::optional<Ladder> on = ladder(ladderCode);
+    const int from = rank(ladderCode, name);
+    if (!on || from == 0)
+        return QStringLiteral("You are not on this ladder.");
+    Transaction transaction(m_db);
+    const QVariant id = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { name });
+    const bool ok
+        = run(m_db, QStringLiteral("DELETE FROM entries WHERE ladder_id = ? AND player_id = ?"),
+              { on->id, id })
+              .isActive()
+        && run(m_db,
+            QStringLiteral("UPDATE entries SET rank = rank - 1 WHERE ladder_id = ? AND rank > ?"),
+            { on->id, from })
+               .isActive()
+        && run(m_db,
+            QStringLiteral("UPDATE challenges SET status = 'withdrawn' WHERE ladder_id = ? AND "
+                           "status = 'open' AND (challenger_id = ? OR defender_id = ?)"),
+            { on->id, id, id })
+               .isActive()
+        && run(m_db, QStringLiteral("DELETE FROM sessions WHERE ladder_id = ? AND player_id = ?"),
+            { on->id, id })
+               .isActive();
+    return ok && transaction.commit() ? QString()
+                                      : QStringLiteral("The withdrawal could not be saved.");
+}
+
+std::optional<Tourney> LeagueDb::tourney(qint64 number)
+{
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT t.id, l.code, t.name, t.type, t.status, t.starts, t.rounds, "
+                       "t.prizes, (SELECT COUNT(*) FROM registrations r WHERE r.tourney_id = "
+                       "t.id), (SELECT COUNT(*) FROM registrations r WHERE r.tourney_id = t.id "
+                       "AND r.checked_in) FROM tourneys t JOIN ladders l ON l.id = t.ladder_id "
+                       "WHERE t.id = ?"),
+        { number });
+    if (!query.next())
+        return std::nullopt;
+    return Tourney { query.value(0).toLongLong(), query.value(1).toString(),
+        query.value(2).toString(), query.value(3).toString(), query.value(4).toString(),
+        fromStamp(query.value(5)), query.value(6).toInt(),
+        query.value(7).toString().split(QLatin1Char('|'), Qt::SkipEmptyParts),
+        query.value(8).toInt(), query.value(9).toInt() };
+}
+
+QList<Tourney> LeagueDb::tourneys(const QString& ladderCode)
+{
+    QList<Tourney> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT t.id FROM tourneys t JOIN ladders l ON l.id = t.ladder_id WHERE "
+                       "l.code = ? ORDER BY t.starts"),
+        { ladderCode });
+    QList<qint64> numbers;
+    while (query.next())
+        numbers << query.value(0).toLongLong();
+    for (qint64 number : numbers) {
+        if (const auto t = tourney(number))
+            list << *t;
+    }
+    return list;
+}
+
+QList<Entrant> LeagueDb::entrants(qint64 number)
+{
+    QList<Entrant> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral(
+            "SELECT p.name, COALESCE(e.rank, 0), r.checked_in, r.registered, "
+            "(SELECT COUNT(*) FROM pairings g WHERE g.tourney_id = t.id AND g.winner_id = p.id), "
+            "(SELECT COUNT(*) FROM pairings g WHERE g.tourney_id = t.id AND g.winner_id IS NOT "
+            "NULL AND g.winner_id <> p.id AND (g.one_id = p.id OR g.two_id = p.id)) "
+            "FROM registrations r JOIN tourneys t ON t.id = r.tourney_id JOIN players p ON p.id = "
+            "r.player_id LEFT JOIN entries e ON e.ladder_id = t.ladder_id AND e.player_id = p.id "
+            "WHERE t.id = ? ORDER BY r.registered, p.name"),
+        { number });
+    while (query.next())
+        list << Entrant { query.value(0).toString(), query.value(1).toInt(),
+            query.value(2).toBool(), fromStamp(query.value(3)), query.value(4).toInt(),
+            query.value(5).toInt() };
+    return list;
+}
+
+QList<Pairing> LeagueDb::pairings(qint64 number)
+{
+    QList<Pairing> list;
+    QSqlQuery query = run(m_db,
+        QStringLiteral("SELECT g.round, g.table_no, a.name, COALESCE(b.name, ''), "
+                       "COALESCE(w.name, '') FROM pairings g JOIN players a ON a.id = g.one_id LEFT "
+                       "JOIN players b ON b.id = g.two_id LEFT JOIN players w ON w.id = g.winner_id "
+                       "WHERE g.tourney_id = ? ORDER BY g.round, g.table_no"),
+        { number });
+    while (query.next())
+        list << Pairing { query.value(0).toInt(), query.value(1).toInt(),
+            query.value(2).toString(), query.value(3).toString(), query.value(4).toString() };
+    return list;
+}
+
+QString LeagueDb::registerFor(qint64 number, const QString& name)
+{
+    const std::optional<Tourney> t = tourney(number);
+    if (!t)
+        return QStringLiteral("There is no such tourney.");
+    if (t->status != QLatin1String("upcoming"))
+        return QStringLiteral("Registration for this tourney is closed.");
+    if (rank(t->ladderCode, name) == 0)
+        return QStringLiteral("Only players of the %1 ladder can register.").arg(t->ladderCode);
+    Transaction transaction(m_db);
+    const bool ok = run(m_db,
+        QStringLiteral("INSERT OR IGNORE INTO registrations (tourney_id, player_id, registered) "
+                       "SELECT ?, id, ? FROM players WHERE name = ?"),
+        { number, stamp(QDateTime::currentDateTimeUtc()), name })
+                        .isActive();
+    return ok && transaction.commit() ? QString()
+                                      : QStringLiteral("The registration could not be saved.");
+}
+
+QString LeagueDb::checkIn(qint64 number, const QString& name)
+{
+    const std::optional<Tourney> t = tourney(number);
+    if (!t)
+        return QStringLiteral("There is no such tourney.");
+    if (t->status != QLatin1String("upcoming"))
+        return QStringLiteral("Check-in for this tourney is over.");
+    Transaction transaction(m_db);
+    QSqlQuery query = run(m_db,
+        QStringLiteral("UPDATE registrations SET checked_in = 1 WHERE tourney_id = ? AND player_id "
+                       "= (SELECT id FROM players WHERE name = ?)"),
+        { number, name });
+    if (query.numRowsAffected() != 1)
+        return QStringLiteral("Register first, then check in.");
+    return transaction.commit() ? QString() : QStringLiteral("The check-in could not be saved.");
+}
+
+QString LeagueDb::reportMatch(qint64 number, const QString& loser, const QString& winner)
+{
+    const std::optional<Tourney> t = tourney(number);
+    if (!t)
+        return QStringLiteral("There is no such tourney.");
+    if (t->status != QLatin1String("running"))
+        return QStringLiteral("This tourney has no games to report now.");
+    Transaction transaction(m_db);
+    QSqlQuery query = run(m_db,
+        QStringLiteral("UPDATE pairings SET winner_id = (SELECT id FROM players WHERE name = ?) "
+                       "WHERE tourney_id = ? AND winner_id IS NULL AND "
+                       "((one_id = (SELECT id FROM players WHERE name = ?) AND two_id = (SELECT id "
+                       "FROM players WHERE name = ?)) OR (two_id = (SELECT id FROM players WHERE "
+                       "name = ?) AND one_id = (SELECT id FROM players WHERE name = ?)))"),
+        { winner, number, loser, winner, loser, winner });
+    if (query.numRowsAffected() != 1)
+        return QStringLiteral("You have no open game against that player in this tourney.");
+    return transaction.commit() ? QString() : QStringLiteral("The result could not be saved.");
+}
+
+} // namespace league
