@@ -20,7 +20,9 @@ chmod 700 "$demo" "$demo/data"
 log="$demo/league.log"
 : >"$log"
 
-"$build/tools/league/rungsmith-league" --write-settings "$demo/config/rungsmith/rungsmith.conf" >"$log" 2>&1 &
+# The league's state stays in league.sqlite from run to run; --fresh starts it over.
+"$build/tools/league/rungsmith-league" --db "$demo/league.sqlite" \
+  --write-settings "$demo/config/rungsmith/rungsmith.conf" >"$log" 2>&1 &
 league=$!
 trap 'kill $league 2>/dev/null; wait $league 2>/dev/null || true' EXIT
 
@@ -32,5 +34,6 @@ done
 grep -qx ready "$log" || { echo "rungsmith: the demo league did not get ready" >&2; exit 1; }
 
 echo "Demo league on 127.0.0.1 (requests logged in $log)."
-echo "Sign in with ladder name alice, password wonderland, ladder code demo."
+echo "Sign in with ladder name alice, password wonderland, ladder code demo (or chess)."
+echo "The league's state is kept in $demo/league.sqlite; delete it to start over."
 XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" "$build/src/rungsmith"

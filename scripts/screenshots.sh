@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots against the demo league: the login dialog, and the main window
-# with the title page and the tourney panel. Run through tests/run-isolated.sh --xvfb, which
+# Takes the README's screenshots against the demo league: the login dialog, the main window
+# on the standings, and the main window with the title page and the tourney panel. Run through tests/run-isolated.sh --xvfb, which
 # gives a private X server with a window manager.
 # Usage: screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail
@@ -56,10 +56,22 @@ xdotool key Return
 main=$(window '^Zorvik Rungsmith v3.2 - Zorvik')
 for _ in $(seq 300); do grep -q 'fr_title.php' "$log" && break; sleep 0.1; done
 xdotool windowactivate --sync "$main"
+# Standings, Check Standings: the Top Fifty.
+xdotool key F8
+standings=$(window '^Choose Type$')
+xdotool windowactivate --sync "$standings"
+xdotool key Return
+for _ in $(seq 300); do grep -q 'leader.cgi' "$log" && break; sleep 0.1; done
+sleep 3
+shoot "$main" "$out/league-standings.png"
+# Main Page, then the tourney panel over it.
+xdotool windowactivate --sync "$main"
+xdotool key F3
+sleep 1
 xdotool key F12
 tourney=$(window '^Enter Tourney #$')
 xdotool windowactivate --sync "$tourney"
-xdotool type --delay 30 7
+xdotool type --delay 30 17
 xdotool key Return
 # The panel shows at once; give the title page time to draw, as nothing tells when it has.
 sleep 3

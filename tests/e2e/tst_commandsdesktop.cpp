@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include <httplib.h>
+
+#include "LeagueStore.h"
 #include "Placed.h"
 #include "ProgramDesktop.h"
 
@@ -56,6 +59,20 @@ bool isDark(const QColor& c)
 class tst_CommandsDesktop : public ProgramDesktopTest
 {
     Q_OBJECT
+
+    // "RANK NAME" of the demo ladder at these ranks, as the league holds them.
+    QStringList rankLines(std::initializer_list<int> ranks)
+    {
+        league::LeagueStore store(QString::fromStdString(m_league.league.databasePath()));
+        league::LeagueDb db(store);
+        const QList<league::Standing> table = db.standings(QStringLiteral("demo"));
+        QStringList lines;
+        for (int rank : ranks) {
+            if (rank >= 1 && rank <= table.size())
+                lines << QStringLiteral("%1 %2").arg(table[rank - 1].rank).arg(table[rank - 1].name);
+        }
+        return lines;
+    }
 
     bool requested(const QString& line, int times = 1) const
     {
@@ -141,10 +158,10 @@ private slots:
         const auto inPanel = [panel] {
             return panel->isAncestorOf(QApplication::focusWidget());
         };
-        // Through the page's own links first, if it has any.
-        for (int press = 0; press < 10 && !inPanel(); ++press) {
+        // Through the page's own links first: the title page has a few dozen.
+        for (int press = 0; press < 80 && !inPanel(); ++press) {
             keys({ "Tab" });
-            (void)QTest::qWaitFor(inPanel, 1000);
+            (void)QTest::qWaitFor(inPanel, 200);
         }
         QCOMPARE(QApplication::focusWidget(), panel->cmdTRegister);
         keys({ "Tab" });
@@ -247,6 +264,54 @@ private slots:
         // Collapsed: the top left corner is now the up arrow, no longer the panel's background.
         QTRY_VERIFY_WITH_TIMEOUT(
             !isDark(screen().pixelColor(client.left() + 3, registerButton.y() - 8)), 20000);
+    }
+
+    // The league keeps what the program reports: alice's loss to bob, who was ranked below her,
+    // puts bob in her place on the standings the program is shown next.
+    void reportLossMovesTheStandings()
+    {
+        QCOMPARE(rankLines({ 14, 15, 16, 17 }),
+            QStringList({ "14 alice", "15 Dalberk", "16 Kelberk", "17 bob" }));
+        QProcess program;
+        QVERIFY(startProgram(program));
+        const QString main = signIn();
+        QVERIFY(!main.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 30000);
+        xdotool({ "windowactivate", "--sync", main }, true);
+
+        keys({ "F5" });
+        QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
+        type(QStringLiteral("bob"));
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?template=base&"
+                                     "name=alice&pass=wonderland&chal=bob&ladd=demo")),
+            20000);
+        QCOMPARE(rankLines({ 14, 15, 16, 17 }),
+            QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }));
+
+        const QString standings
+            = QStringLiteral("/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
+        keys({ "F8" });
+        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        keys({ "Return" });
+        QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("SearchSite GET ") + standings), 20000);
+        // The same page again, as the program was served it.
+        httplib::Client client("127.0.0.1", m_league.league.port(league::Role::Search));
+        client.set_read_timeout(30);
+        const httplib::Result page = client.Get(standings.toStdString());
+        QVERIFY(page);
+        const QString html = QString::fromStdString(page->body);
+        const QRegularExpression row(QStringLiteral(
+            "<tr><td class=\"n\">(\\d+)</td><td><a href=\"[^\"]*\">([^<]*)</a>"));
+        QStringList shown;
+        for (auto it = row.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            if (match.captured(1).toInt() >= 14 && match.captured(1).toInt() <= 17)
+                shown << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+        }
+        QCOMPARE(shown, QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }));
     }
 };
 

@@ -243,8 +243,10 @@ private:
     LeaguePages::Answer tourneyPage(Page page);
     LeaguePages::Answer maker(Page page) const;
 
-    QString gamesTable(const QList<Game>& games, const QString& player, bool withDay) const;
-    QString challengesTable(const QList<Challenge>& challenges) const;
+    // Names link to the players' pages unless the page holds enough links already.
+    QString gamesTable(const QList<Game>& games, const QString& player, bool withDay,
+        bool linked = true) const;
+    QString challengesTable(const QList<Challenge>& challenges, bool linked = true) const;
     QString playerCard(const QString& name);
 
     LeagueDb& m_db;
@@ -381,8 +383,12 @@ LeaguePages::Answer Writer::write()
     return {};
 }
 
-QString Writer::gamesTable(const QList<Game>& games, const QString& player, bool withDay) const
+QString Writer::gamesTable(
+    const QList<Game>& games, const QString& player, bool withDay, bool linked) const
 {
+    const auto playerLink = [this, linked](const QString& name) {
+        return linked ? this->playerLink(name) : shown(name);
+    };
     QString rows;
     for (const Game& g : games) {
         QString what;
@@ -401,8 +407,11 @@ QString Writer::gamesTable(const QList<Game>& games, const QString& player, bool
     return table({}, head, rows);
 }
 
-QString Writer::challengesTable(const QList<Challenge>& challenges) const
+QString Writer::challengesTable(const QList<Challenge>& challenges, bool linked) const
 {
+    const auto playerLink = [this, linked](const QString& name) {
+        return linked ? this->playerLink(name) : shown(name);
+    };
     QString rows;
     for (const Challenge& c : challenges)
         rows += QStringLiteral("<tr>") + cell(playerLink(c.challenger)) + cell(c.challengerRank)
@@ -459,11 +468,13 @@ LeaguePages::Answer Writer::title()
                 { 0, 2, 3 }),
             top)
         + para(link(standingsUrl(), QStringLiteral("All standings")));
-    left += QStringLiteral("<h2>Latest results</h2>\n") + gamesTable(m_db.games(m_ladder->code, {}, 8), {}, true)
+    left += QStringLiteral("<h2>Latest results</h2>\n")
+        + gamesTable(m_db.games(m_ladder->code, {}, 8), {}, true, false)
         + para(link(dailyUrl(), QStringLiteral("Today's results")));
     const QList<Challenge> open = m_db.openChallenges(m_ladder->code);
     QString right = QStringLiteral("<h2>Open challenges</h2>\n")
-        + (open.isEmpty() ? para(QStringLiteral("No challenge is open.")) : challengesTable(open.mid(0, 8)));
+        + (open.isEmpty() ? para(QStringLiteral("No challenge is open."))
+                          : challengesTable(open.mid(0, 8), false));
     right += QStringLiteral("<h2>Next tourney</h2>\n");
     QString next;
     for (const Tourney& t : m_db.tourneys(m_ladder->code)) {
