@@ -268,14 +268,14 @@ void DemoLeague::serve(Role role, const httplib::Request& request, httplib::Resp
             } else if (!posted || match->route->takesForm) {
                 LeaguePages::Answer answer = m_pages->answer(*match, target, posted);
                 response.status = answer.status;
-                response.set_content(std::move(answer.body), kHtml);
+                response.set_content(answer.body, kHtml);
                 return;
             }
         }
     }
     LeaguePages::Answer answer = m_pages->notFound(role, target);
     response.status = answer.status;
-    response.set_content(std::move(answer.body), kHtml);
+    response.set_content(answer.body, kHtml);
 }
 
 SignInScript::Verdict DemoLeague::judge(

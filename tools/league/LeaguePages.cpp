@@ -18,6 +18,8 @@ using Page = PageCatalog::Page;
 
 constexpr int kShownChars = 60;
 constexpr int kMaxValueBytes = 64 * 1024;
+// Longer than any name, so a longer value is never looked up.
+constexpr qsizetype kMaxLookupChars = qsizetype(4) * LeagueDb::kMaxNameLength;
 
 const char* const kStyle = R"(
 :root { color-scheme: light dark; --bg: #fbfaf7; --fg: #1c1e21; --muted: #555b63;
@@ -28,6 +30,7 @@ const char* const kStyle = R"(
 body { margin: 0; padding: 0 12px 16px; background: var(--bg); color: var(--fg);
   font: 15px/1.45 "DejaVu Sans", sans-serif; }
 a { color: var(--link); }
+a:focus, input:focus, button:focus { outline: 2px solid var(--link); outline-offset: 1px; }
 nav { display: flex; flex-wrap: wrap; gap: 2px 14px; padding: 8px 0; font-size: .9em;
   border-bottom: 1px solid var(--line); }
 h1 { font-size: 1.45em; margin: .5em 0 .2em; }
@@ -710,7 +713,7 @@ LeaguePages::Answer Writer::reportLoss()
         return page(QStringLiteral("Who beat you?"),
             para(QStringLiteral("The report names no opponent, so nothing was recorded. Report "
                                 "again and type the winner's ladder name.")) + back);
-    if (!valueIsText("chal") || opponent.size() > 4 * LeagueDb::kMaxNameLength)
+    if (!valueIsText("chal") || opponent.size() > kMaxLookupChars)
         return page(QStringLiteral("No such player"),
             para(QStringLiteral("No player has a name like that, so nothing was recorded.")) + back);
     const Report report = m_db.reportLoss(m_ladder->code, m_name, opponent);
@@ -795,7 +798,7 @@ LeaguePages::Answer Writer::challenge()
     QString problem;
     if (opponent.trimmed().isEmpty())
         problem = QStringLiteral("The challenge names no opponent.");
-    else if (!valueIsText("chal") || opponent.size() > 4 * LeagueDb::kMaxNameLength)
+    else if (!valueIsText("chal") || opponent.size() > kMaxLookupChars)
         problem = QStringLiteral("There is no player of that name on this ladder.");
     else
         problem = m_db.challenge(m_ladder->code, m_name, opponent);
@@ -858,7 +861,7 @@ LeaguePages::Answer Writer::findPlayer()
         QStringLiteral("Find"), "get");
     if (name.trimmed().isEmpty())
         return page(QStringLiteral("Find a player"), search);
-    if (!valueIsText("name") || name.size() > 4 * LeagueDb::kMaxNameLength)
+    if (!valueIsText("name") || name.size() > kMaxLookupChars)
         return page(QStringLiteral("No such player"),
             para(QStringLiteral("No player has a name like that.")) + search);
     if (const std::optional<QString> exact = m_db.playerName(name.trimmed())) {
@@ -900,7 +903,7 @@ LeaguePages::Answer Writer::dailyResults()
                             : gamesTable(games, {}, false));
     }
     const std::optional<QString> exact
-        = valueIsText("name") && name.size() <= 4 * LeagueDb::kMaxNameLength
+        = valueIsText("name") && name.size() <= kMaxLookupChars
         ? m_db.playerName(name.trimmed())
         : std::nullopt;
     if (!exact)
@@ -1062,7 +1065,7 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
             problem = m_db.registerFor(t->number, m_name);
         else if (which == Page::TourneyCheckin)
             problem = m_db.checkIn(t->number, m_name);
-        else if (!valueIsText("winner") || value("winner").size() > 4 * LeagueDb::kMaxNameLength)
+        else if (!valueIsText("winner") || value("winner").size() > kMaxLookupChars)
             problem = QStringLiteral("You have no open game against that player in this tourney.");
         else
             problem = m_db.reportMatch(t->number, m_name, m_db.playerName(value("winner")).value_or(value("winner")));

@@ -316,7 +316,7 @@ private:
         for (int round = 1; round <= drawn; ++round) {
             std::stable_sort(players.begin(), players.end(),
                 [&points](qint64 a, qint64 b) { return points.value(a) > points.value(b); });
-            for (int table = 1; 2 * table <= players.size(); ++table) {
+            for (int table = 1; qsizetype(2) * table <= players.size(); ++table) {
                 const qint64 one = players[2 * table - 2];
                 const qint64 two = players[2 * table - 1];
                 QVariant winner(QMetaType::fromType<qint64>());
@@ -745,7 +745,7 @@ QString LeagueDb::signUp(
     const std::optional<Ladder> on = ladder(ladderCode);
     if (!on)
         return QStringLiteral("There is no such ladder.");
-    if (const QString problem = nameProblem(name); !problem.isEmpty())
+    if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
     Transaction transaction(m_db);
     if (const std::optional<QString> existing = playerName(name)) {
