@@ -22,7 +22,7 @@ constexpr int kMaxValueBytes = 64 * 1024;
 constexpr qsizetype kMaxLookupChars = qsizetype(4) * LeagueDb::kMaxNameLength;
 
 const char* const kStyle = R"(
-:root { color-scheme: light dark; --bg: #fbfaf7; --fg: #1c1e21; --muted: #555b63;
+:root { color-scheme: light dark; --bg: #ffffff; --fg: #1c1e21; --muted: #555b63;
   --link: #0a58a8; --line: #d3d7dc; --head: #e9edf2; --good: #17692c; --bad: #a31f1f; }
 @media (prefers-color-scheme: dark) {
   :root { --bg: #17191c; --fg: #e7e7e7; --muted: #a9aeb5; --link: #8ac2ff; --line: #3b4047;
@@ -31,9 +31,9 @@ body { margin: 0; padding: 0 12px 16px; background: var(--bg); color: var(--fg);
   font: 15px/1.45 "DejaVu Sans", sans-serif; }
 a { color: var(--link); }
 a:focus, input:focus, button:focus { outline: 2px solid var(--link); outline-offset: 1px; }
-nav { display: flex; flex-wrap: wrap; gap: 2px 14px; padding: 8px 0; font-size: .9em;
+nav { display: flex; flex-wrap: wrap; gap: 2px 14px; padding: 2px 0 6px; font-size: .9em;
   border-bottom: 1px solid var(--line); }
-h1 { font-size: 1.45em; margin: .5em 0 .2em; }
+h1 { font-size: 1.45em; margin: .5em 0 .3em; }
 h2 { font-size: 1.1em; margin: 1.2em 0 .4em; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; max-width: 100%; }
@@ -285,7 +285,8 @@ LeaguePages::Answer Writer::page(const QString& heading, const QString& body, in
     const QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
                                         "<meta name=\"viewport\" content=\"width=device-width\"/>"
                                         "<title>%1</title><style>%2</style></head>\n<body>\n"
-                                        "<nav aria-label=\"%3\">%4</nav>\n<main>\n<h1>%5</h1>\n%6</main>\n"
+                                        "<header><h1>%5</h1></header>\n<nav aria-label=\"%3\">%4</nav>\n"
+                                        "<main>\n%6</main>\n"
                                         "<footer><p>%7</p></footer>\n</body></html>\n")
                              .arg(LeaguePages::escaped(QString::fromStdString(route.title)),
                                  QLatin1String(kStyle),
