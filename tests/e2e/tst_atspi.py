@@ -203,7 +203,8 @@ def main():
         check("menuEntries File", "Login As..." in entries and "Exit" in entries,
               "File holds %r" % entries)
 
-        page = read_page(main_window, "Ladder Title")
+        # The title page's heading is the ladder's name.
+        page = read_page(main_window, "Demo Ladder")
         check("mainPage", page is not None, "the main window's page never read its heading")
         if page:
             check("mainPageText", "Demo league, MainSite." in page[2] and "demo" in page[2],
@@ -215,7 +216,7 @@ def main():
         if not check("browserWindow", browser is not None,
                      "no window named Rungsmith Maker: %s" % outline(app)):
             return
-        page = read_page(browser, "Rungsmith Maker")
+        page = read_page(browser, "Zorvik Rungsmith")
         check("browserPage", page is not None and "Demo league, MakerSite." in page[2],
               "the browser window's page reads %s" % outline(browser))
         address = find(browser, pyatspi.ROLE_COMBO_BOX)
