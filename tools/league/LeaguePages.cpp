@@ -48,6 +48,8 @@ input, button { font: inherit; padding: 4px 6px; }
 .good { color: var(--good); } .bad { color: var(--bad); }
 .lead { color: var(--muted); margin-top: 0; }
 footer { margin-top: 2em; color: var(--muted); font-size: .85em; }
+@media (max-width: 520px) { body { padding: 0 6px 12px; font-size: 14px; }
+  th, td { padding: 3px 4px; } nav { gap: 2px 10px; } }
 @media (min-width: 900px) { .columns { display: grid; grid-template-columns: 1fr 1fr;
   gap: 0 32px; } }
 )";
