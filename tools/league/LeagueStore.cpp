@@ -486,6 +486,9 @@ int LeagueDb::rank(const QString& ladderCode, const QString& name)
 
 void LeagueDb::recordSignIn(const QString& ladderCode, const QString& name)
 {
+    // The same player again changes nothing worth a write.
+    if (signedIn(ladderCode) == name)
+        return;
     run(m_db,
         QStringLiteral("INSERT OR REPLACE INTO sessions (ladder_id, player_id, signed_in) SELECT "
                        "l.id, p.id, ? FROM ladders l, players p WHERE l.code = ? AND p.name = ?"),
