@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -396,8 +397,9 @@ bool LeagueStore::open(bool fresh, QString* error)
         return fail(QStringLiteral("%1 holds another league's data; start over with --fresh")
                         .arg(m_path));
     }
-    if (!tables.isEmpty())
-        return fail(QStringLiteral("%1 is not the demo league's database").arg(m_path));
+    if (!tables.isEmpty() || QFileInfo(m_path).size() > 0)
+        return fail(QStringLiteral("%1 is not the demo league's database; start over with --fresh")
+                        .arg(m_path));
     Transaction transaction(sql);
     if (!transaction.isOpen())
         return fail(QStringLiteral("cannot write %1").arg(m_path));
