@@ -4,7 +4,6 @@
 #include "ScreenReader.h"
 
 #include "base/NetworkProxy.h"
-#include "base/SystemTrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,7 +109,7 @@ void shareGlContexts()
     tuneEngine(softwareDisplay(context));
 }
 
-// The pages take the proxy and the trust the sign-in takes; set once, before the engine starts.
+// The pages take the proxy the sign-in takes; set once, before the engine starts.
 void shareNetwork()
 {
     static const bool shared = [] {
@@ -119,7 +118,6 @@ void shareNetwork()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? proxy : proxy + ' ' + own);
         // The engine reads proxy switches only while it follows the system's settings.
         QNetworkProxyFactory::setUseSystemConfiguration(true);
-        SystemTrust::apply();
         return true;
     }();
     Q_UNUSED(shared)

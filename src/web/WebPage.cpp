@@ -6,6 +6,7 @@
 #include "OwnWindowModal.h"
 #include "base/AuthDialog.h"
 #include "base/PageOrigin.h"
+#include "base/SystemTrust.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -55,13 +56,16 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
             askForPassword(proxyHost.left(253), authenticator, true);
         });
-    // The program's one store of trust decides, as for the sign-in; nothing else is let through.
+    // The program's one store of trust decides, as for the sign-in, and only what the store can
+    // settle: an authority the engine does not know. A wrong name, a date, a missing subject
+    // name or a weak key is refused whoever signed it.
     connect(
         this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
             QWebEngineCertificateError decision = error;
             const QList<QSslCertificate> chain = error.certificateChain();
             if (!chain.isEmpty() && error.isOverridable()
-                && QSslCertificate::verify(chain, error.url().host()).isEmpty())
+                && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
+                && SystemTrust::verify(chain, error.url().host()).isEmpty())
                 decision.acceptCertificate();
             else
                 decision.rejectCertificate();
