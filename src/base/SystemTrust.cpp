@@ -3,6 +3,7 @@
 #include "SystemTrust.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QSslConfiguration>
 
 namespace SystemTrust {
@@ -106,6 +107,30 @@ QList<QSslError> verify(const QList<QSslCertificate>& chain, const QString& host
     }();
     Q_UNUSED(listed)
     return QSslCertificate::verify(chain, host);
+}
+
+bool namesHost(const QSslCertificate& certificate, const QString& host)
+{
+    const QHostAddress ip(host);
+    const auto names = certificate.subjectAlternativeNames();
+    for (auto name = names.cbegin(); name != names.cend(); ++name) {
+        if (name.key() == QSsl::IpAddressEntry) {
+            if (!ip.isNull() && QHostAddress(name.value()) == ip)
+                return true;
+            continue;
+        }
+        if (name.key() != QSsl::DnsEntry || !ip.isNull())
+            continue;
+        const QString pattern = name.value().toLower();
+        const QString lower = host.toLower();
+        if (pattern == lower)
+            return true;
+        // "*.example.org" stands for one label only.
+        const qsizetype dot = lower.indexOf(QLatin1Char('.'));
+        if (pattern.startsWith(QLatin1String("*.")) && dot > 0 && lower.mid(dot) == pattern.mid(1))
+            return true;
+    }
+    return false;
 }
 
 int placesRead()

@@ -19,6 +19,9 @@ void apply();
 // Checks a chain against the system's store and the added places. The first call reads the
 // whole store, once for the run.
 QList<QSslError> verify(const QList<QSslCertificate>& chain, const QString& host);
+// Whether the certificate names the host among its subject alternative names, the only names a
+// browser reads; its common name does not count.
+bool namesHost(const QSslCertificate& certificate, const QString& host);
 // How many times a place was read in this run, for the benchmark.
 int placesRead();
 } // namespace SystemTrust

@@ -180,8 +180,8 @@ bool Module2::FetchStream(
             deadline.stop();
             const bool answered = NetworkProxy::asker()(
                 name, authenticator->realm(), !known.user.isEmpty(), &given);
-            if (stop == Stop::None && !cancelled)
-                deadline.start(std::max(left, 0));
+            if (left >= 0 && stop == Stop::None && !cancelled)
+                deadline.start(left);
             if (!answered)
                 return;
             proxyUnanswered = false;
