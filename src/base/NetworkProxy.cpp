@@ -220,9 +220,9 @@ QNetworkProxy proxyFor(const Rules& rules, const QUrl& address)
 QString unusableFor(const Rules& rules, const QUrl& address)
 {
     const QString scheme = address.scheme().toLower();
-    const QString unusable = scheme == QLatin1String("https") ? rules.httpsUnusable
-        : scheme == QLatin1String("http")                     ? rules.httpUnusable
-                                                              : QString();
+    QString unusable = scheme == QLatin1String("https") ? rules.httpsUnusable
+        : scheme == QLatin1String("http")               ? rules.httpUnusable
+                                                        : QString();
     if (unusable.isEmpty() || bypasses(rules.bypass, address))
         return {};
     return unusable;

@@ -321,11 +321,10 @@ Module2::LoginCheck Module2::FetchLoginReply(const QString& address, const QObje
         = outcome.answeredFrom.host().compare(QUrl(address).host(), Qt::CaseInsensitive) != 0;
     // The network's own failures first: a redirect loop also ends on a redirect's status. Only
     // a connection that broke off after an error status is told by that status.
-    if (network != Kind::None && network != Kind::Broken)
-        check.failure = outcome.failure;
-    else if (outcome.status > 0 && otherHost)
+    const bool networkFirst = network != Kind::None && network != Kind::Broken;
+    if (!networkFirst && outcome.status > 0 && otherHost)
         check.failure = { Kind::OtherHost, PageOrigin::hostAndPort(outcome.answeredFrom) };
-    else if (outcome.status > 0 && !success)
+    else if (!networkFirst && outcome.status > 0 && !success)
         check.failure = { Kind::HttpStatus, QString::number(outcome.status) };
     else if (network != Kind::None)
         check.failure = outcome.failure;
