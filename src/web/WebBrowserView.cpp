@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -192,7 +191,7 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
     }
     // An address with the password in it is never shown on an error page, which a proxy's own
     // page may do; it failed all the same.
-    if (QUrlQuery(loading.url()).hasQueryItem(QStringLiteral("pass"))) {
+    if (PageOrigin::carriesPassword(loading.url())) {
         showFailure(loading);
         endFailedLoad();
         return;

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslError>
-#include <QUrlQuery>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
@@ -107,7 +106,7 @@ void WebPage::allowDialogs()
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame && type != NavigationTypeRedirect) {
-        m_secretOverHttps = isHttps(url) && QUrlQuery(url).hasQueryItem(QStringLiteral("pass"));
+        m_secretOverHttps = isHttps(url) && PageOrigin::carriesPassword(url);
         m_navigationStart = url;
         m_refusedWhy.clear();
         m_proxyCancelled.clear();
