@@ -5,13 +5,16 @@
 #include "base/Forms.h"
 #include "base/PageAddresses.h"
 #include "base/Sites.h"
+#include "base/SystemTrust.h"
 #include "signin/LoginReply.h"
 #include "signin/Module2.h"
 #include "signin/frmLogin.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -101,6 +104,11 @@ struct Spread
 {
     double median, low, high;
 };
+QString self0()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
 Spread spread(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -115,8 +123,9 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         const Module2::LoginCheck check = Module2::FetchLoginReply(QString::fromLocal8Bit(argv[2]));
-        std::printf("%.3f %s\n", t.nsecsElapsed() / 1e6,
-            check.key == LoginReply::txtLoginCorrect ? "correct" : "wrong");
+        std::printf("%.3f %s %d\n", t.nsecsElapsed() / 1e6,
+            check.key == LoginReply::txtLoginCorrect ? "correct" : "wrong",
+            SystemTrust::placesRead());
         return 0;
     }
     QApplication app(argc, argv);
@@ -172,6 +181,53 @@ int main(int argc, char** argv)
                     "goal at most +10 ms: %s\n",
             save ? "ticked" : "not ticked", median(ours), median(theirs), d.median, d.low, d.high,
             r.median, r.low, r.high, pairs, d.median <= 10 ? "met" : "missed");
+    }
+
+    // Many systems point SSL_CERT_FILE and SSL_CERT_DIR at the system's store itself; a first
+    // fetch in a fresh process, with them and without, and with them naming a store of their own.
+    {
+        const QByteArray ownFile = qgetenv("SSL_CERT_FILE");
+        const QByteArray ownDir = qgetenv("SSL_CERT_DIR");
+        struct Setting
+        {
+            const char* name;
+            const char* file;
+            const char* dir;
+        };
+        const QByteArray copied = QDir::tempPath().toLocal8Bit() + "/rungsmith-bench-certs";
+        QDir().mkpath(QString::fromLocal8Bit(copied));
+        QFile::copy(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"),
+            QString::fromLocal8Bit(copied) + QStringLiteral("/bundle.crt"));
+        const std::vector<Setting> settings { { "unset", nullptr, nullptr },
+            { "set to the system store", "/etc/ssl/certs/ca-certificates.crt", "/etc/ssl/certs" },
+            { "naming a bundle of their own", nullptr, nullptr } };
+        for (const Setting& setting : settings) {
+            qunsetenv("SSL_CERT_FILE");
+            qunsetenv("SSL_CERT_DIR");
+            if (setting.file) {
+                qputenv("SSL_CERT_FILE", setting.file);
+                qputenv("SSL_CERT_DIR", setting.dir);
+            } else if (setting.name[0] == 'n') {
+                qputenv("SSL_CERT_FILE", copied + "/bundle.crt");
+            }
+            signIn(self0(), address); // warm-up
+            std::vector<double> ms;
+            QByteArray read;
+            for (int i = 0; i < pairs; ++i) {
+                const QList<QByteArray> fields = signIn(self0(), address).out.trimmed().split(' ');
+                ms.push_back(fields.value(0).toDouble());
+                read = fields.value(2);
+            }
+            std::printf("first sign-in fetch over http, SSL_CERT_FILE and SSL_CERT_DIR %s: %.1f ms "
+                        "(median of %d runs); places of certificates read: %s\n",
+                setting.name, median(ms), pairs, read.constData());
+        }
+        qunsetenv("SSL_CERT_FILE");
+        qunsetenv("SSL_CERT_DIR");
+        if (!ownFile.isEmpty())
+            qputenv("SSL_CERT_FILE", ownFile);
+        if (!ownDir.isEmpty())
+            qputenv("SSL_CERT_DIR", ownDir);
     }
 
     // The key comes last, after all the padding, so every byte must be read.

@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core curl
   hardinfo
   librsvg2-bin desktop-file-utils appstream lintian file imagemagick
-  clang libclang-rt-14-dev clang-tidy openssl libssl-dev tinyproxy
+  clang libclang-rt-14-dev clang-tidy openssl libssl-dev tinyproxy squid microsocks
   weston qt6-wayland
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
 )

@@ -15,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QThread>
+#include <QUrl>
 
 // Qt's own setter of the context all windows share, declared in its private headers.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -110,7 +111,7 @@ void shareGlContexts()
     tuneEngine(softwareDisplay(context));
 }
 
-// The pages take the proxy and the trust the sign-in takes; set once, before the engine starts.
+// The pages take the proxy the sign-in takes; set once, before the engine starts.
 void shareNetwork()
 {
     static const bool shared = [] {
@@ -119,21 +120,45 @@ void shareNetwork()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? proxy : proxy + ' ' + own);
         // The engine reads proxy switches only while it follows the system's settings.
         QNetworkProxyFactory::setUseSystemConfiguration(true);
-        SystemTrust::apply();
         return true;
     }();
     Q_UNUSED(shared)
 }
 
-// The engine names a proxy by its host alone.
+// The engine names a proxy by its host alone; the pages, once told, by host and port.
 QString proxyNamed(const QString& host)
 {
     const NetworkProxy::Rules& rules = NetworkProxy::current();
     for (const QNetworkProxy& proxy : { rules.http, rules.https }) {
-        if (proxy.type() != QNetworkProxy::NoProxy && proxy.hostName() == host)
+        if (proxy.type() != QNetworkProxy::NoProxy
+            && (proxy.hostName() == host || NetworkProxy::nameOf(proxy) == host))
             return NetworkProxy::nameOf(proxy);
     }
     return {};
+}
+
+// The pages trust what the sign-in trusts, and take its proxy or none, never a way around it.
+void shareTrustAndRoute(BrowserView& view)
+{
+    view.AuthorityTrusted = [](const QList<QSslCertificate>& chain, const QString& host) {
+        return !chain.isEmpty() && SystemTrust::namesHost(chain.first(), host)
+            && SystemTrust::verify(chain, host).isEmpty();
+    };
+    view.RouteOf = [](const QUrl& address) {
+        const NetworkProxy::Rules& rules = NetworkProxy::current();
+        BrowserView::Route route;
+        const QString unusable = NetworkProxy::unusableFor(rules, address);
+        const QNetworkProxy proxy = NetworkProxy::proxyFor(rules, address);
+        route.proxied = !unusable.isEmpty() || proxy.type() != QNetworkProxy::NoProxy;
+        route.blocked = !unusable.isEmpty();
+        if (route.blocked)
+            route.trouble = QStringLiteral("the proxy setting %1 cannot be used").arg(unusable);
+        else if (NetworkProxy::pagesCannotUse(proxy))
+            route.trouble = QStringLiteral("the SOCKS proxy %1 wants a name and password, which "
+                                           "pages cannot give it")
+                                .arg(NetworkProxy::nameOf(proxy));
+        return route;
+    };
 }
 
 void shareProxyLogins(BrowserView& view)
@@ -147,6 +172,7 @@ void shareProxyLogins(BrowserView& view)
         *password = login.password;
         return true;
     };
+    view.ProxyName = proxyNamed;
     view.ProxyLoginGiven = [](const QString& host, const QString& user, const QString& password) {
         const QString proxy = proxyNamed(host);
         if (!proxy.isEmpty())
@@ -190,6 +216,7 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
     if (Create make = loadWebModule(&why)) {
         std::unique_ptr<BrowserView> view(make(parent));
         shareProxyLogins(*view);
+        shareTrustAndRoute(*view);
         return view;
     }
     return std::make_unique<MissingView>(parent, why);

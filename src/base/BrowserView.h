@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -9,6 +10,8 @@
 #include <memory>
 
 class QObject;
+class QSslCertificate;
+class QUrl;
 class QWidget;
 
 // A browser view as the windows use it: go to an address, stop, reload.
@@ -91,6 +94,22 @@ public:
     std::function<bool(const QString& proxyHost, QString* user, QString* password)> ProxyLoginKnown;
     std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
         ProxyLoginGiven;
+    // "host:port" of a proxy the engine names by its host alone, as the sign-in names it.
+    std::function<QString(const QString& proxyHost)> ProxyName;
+
+    // How pages reach an address, by the proxy the sign-in takes: through a proxy or not,
+    // blocked (a proxy set that cannot be used is never gone around), and why pages cannot get
+    // through it, in a failure's words; empty when nothing stands in the way.
+    struct Route
+    {
+        bool proxied = false;
+        bool blocked = false;
+        QString trouble;
+    };
+    std::function<Route(const QUrl& address)> RouteOf;
+    // Whether the program's store of trust vouches for a chain whose authority the engine did
+    // not know.
+    std::function<bool(const QList<QSslCertificate>& chain, const QString& host)> AuthorityTrusted;
 
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.

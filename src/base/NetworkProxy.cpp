@@ -14,22 +14,37 @@ namespace {
 // A longer variable is no proxy address or host list that anyone writes.
 constexpr qsizetype MaxVariableLength = 4096;
 
-QString variable(const QProcessEnvironment& environment, const QString& name)
+struct Variable
 {
-    QString value = environment.value(name).trimmed();
-    if (value.isEmpty())
-        value = environment.value(name.toUpper()).trimmed();
-    return value.size() > MaxVariableLength ? QString() : value;
+    QString name; // as it is spelt in the environment
+    QString value;
+};
+
+Variable variable(const QProcessEnvironment& environment, const QString& name)
+{
+    Variable v { name, environment.value(name).trimmed() };
+    if (v.value.isEmpty())
+        v = Variable { name.toUpper(), environment.value(name.toUpper()).trimmed() };
+    // Too long for any proxy address or host list: told as unusable, never read.
+    if (v.value.size() > MaxVariableLength)
+        v.value = QStringLiteral("\n");
+    return v;
 }
 
-// "host:port", "http://user:password@host:port/" or "socks5://host:port"; NoProxy when the
-// address is not one Qt can use.
-QNetworkProxy parseProxy(const QString& value)
+// "host:port", "http://user:password@host:port/" or "socks5://host:port"; NoProxy when empty,
+// nothing when the address is not one Qt can use.
+std::optional<QNetworkProxy> parseProxy(const QString& value)
 {
     if (value.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     const QUrl url(value.contains(QLatin1String("://")) ? value : QLatin1String("http://") + value,
         QUrl::StrictMode);
+    // A "#", "?" or a second "@" in a password that was not encoded leaves a part the address
+    // cannot have: read otherwise, the proxy would be another one than the user meant.
+    if (url.hasFragment() || url.hasQuery()
+        || url.userInfo(QUrl::FullyEncoded).contains(QLatin1Char('@'))
+        || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
+        return std::nullopt;
     const QString scheme = url.scheme().toLower();
     QNetworkProxy::ProxyType type = QNetworkProxy::NoProxy;
     int defaultPort = 0;
@@ -41,7 +56,7 @@ QNetworkProxy parseProxy(const QString& value)
         defaultPort = 1080;
     }
     if (!url.isValid() || url.host().isEmpty() || type == QNetworkProxy::NoProxy)
-        return QNetworkProxy(QNetworkProxy::NoProxy);
+        return std::nullopt;
     return QNetworkProxy(type, url.host(), quint16(url.port(defaultPort)),
         url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
 }
@@ -63,7 +78,10 @@ std::optional<Entry> parseEntry(const QString& text)
     Entry entry;
     entry.host = text;
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0 && text.count(QLatin1Char(':')) == 1) {
+    // A port follows the host's only colon, or the bracket that closes an IPv6 address.
+    const bool bracketed = text.startsWith(QLatin1Char('['));
+    if (bracketed ? colon > 0 && text.at(colon - 1) == QLatin1Char(']')
+                  : colon > 0 && text.count(QLatin1Char(':')) == 1) {
         bool ok = false;
         entry.port = text.mid(colon + 1).toInt(&ok);
         if (!ok || entry.port <= 0 || entry.port > 65535)
@@ -141,6 +159,9 @@ class Factory : public QNetworkProxyFactory
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
     {
+        // A proxy that cannot be used leads nowhere: port 0 refuses at once, on this machine.
+        if (!unusableFor(current(), query.url()).isEmpty())
+            return { QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 0) };
         return { proxyFor(current(), query.url()) };
     }
 };
@@ -149,15 +170,19 @@ public:
 Rules fromEnvironment(const QProcessEnvironment& environment)
 {
     Rules rules;
-    const QString all = variable(environment, QStringLiteral("all_proxy"));
-    const auto pick = [&](const QString& name) {
-        const QString own = variable(environment, name);
-        return parseProxy(own.isEmpty() ? all : own);
+    const Variable all = variable(environment, QStringLiteral("all_proxy"));
+    const auto pick = [&](const QString& name, QNetworkProxy* proxy, QString* unusable) {
+        const Variable own = variable(environment, name);
+        const Variable& used = own.value.isEmpty() ? all : own;
+        const std::optional<QNetworkProxy> parsed = parseProxy(used.value);
+        *proxy = parsed.value_or(QNetworkProxy(QNetworkProxy::NoProxy));
+        if (!parsed)
+            *unusable = used.name;
     };
-    rules.http = pick(QStringLiteral("http_proxy"));
-    rules.https = pick(QStringLiteral("https_proxy"));
+    pick(QStringLiteral("http_proxy"), &rules.http, &rules.httpUnusable);
+    pick(QStringLiteral("https_proxy"), &rules.https, &rules.httpsUnusable);
     for (const QString& part : variable(environment, QStringLiteral("no_proxy"))
-                                   .toLower()
+                                   .value.toLower()
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString entry = part.trimmed();
         if (parseEntry(entry))
@@ -190,6 +215,22 @@ QNetworkProxy proxyFor(const Rules& rules, const QUrl& address)
         proxy.setPassword(known->password);
     }
     return proxy;
+}
+
+QString unusableFor(const Rules& rules, const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    QString unusable = scheme == QLatin1String("https") ? rules.httpsUnusable
+        : scheme == QLatin1String("http")               ? rules.httpUnusable
+                                                        : QString();
+    if (unusable.isEmpty() || bypasses(rules.bypass, address))
+        return {};
+    return unusable;
+}
+
+bool pagesCannotUse(const QNetworkProxy& proxy)
+{
+    return proxy.type() == QNetworkProxy::Socks5Proxy && !login(nameOf(proxy)).user.isEmpty();
 }
 
 QByteArray engineSwitches(const Rules& rules)

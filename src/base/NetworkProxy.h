@@ -22,6 +22,10 @@ struct Rules
     QNetworkProxy https { QNetworkProxy::NoProxy };
     // The usable no_proxy entries, in lower case; "*" leaves every address direct.
     QStringList bypass;
+    // The variable that names a proxy for the scheme that cannot be used (another scheme, an
+    // address that does not read); empty when none. Such an address goes nowhere, never direct.
+    QString httpUnusable;
+    QString httpsUnusable;
 };
 
 Rules fromEnvironment(const QProcessEnvironment& environment);
@@ -31,6 +35,10 @@ void setCurrent(const Rules& rules);
 
 // The proxy for an address, NoProxy when it goes direct; with the name and password known.
 QNetworkProxy proxyFor(const Rules& rules, const QUrl& address);
+// The variable whose proxy the address needs but cannot use; empty when none.
+QString unusableFor(const Rules& rules, const QUrl& address);
+// A SOCKS proxy with a name and password, which the web engine cannot give it.
+bool pagesCannotUse(const QNetworkProxy& proxy);
 // The web engine's switches for the same rules, so the pages take the same way.
 QByteArray engineSwitches(const Rules& rules);
 // A factory for the sign-in's network access, following current().

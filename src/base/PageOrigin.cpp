@@ -3,6 +3,7 @@
 #include "PageOrigin.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 // Enough for any real title; a page cannot fill the task bar with it.
@@ -60,4 +61,9 @@ QString PageOrigin::windowTitle(const QString& title, const QUrl& address)
         || (asAddress.isValid() && !address.host().isEmpty() && asAddress.host() == address.host()
             && asAddress.path() == address.path());
     return showsAddress ? hostAndPort(address) : line;
+}
+
+bool PageOrigin::carriesPassword(const QUrl& address)
+{
+    return QUrlQuery(address).hasQueryItem(QStringLiteral("pass"));
 }

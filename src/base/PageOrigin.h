@@ -17,4 +17,6 @@ QString dialogTitle(const QUrl& address);
 // The page's title as a window may show it: on one line and bounded; when it shows the page's
 // address, as a page without a title of its own does, only the host and port.
 QString windowTitle(const QString& title, const QUrl& address);
+// Whether the address is one the program built with the password in its query.
+bool carriesPassword(const QUrl& address);
 } // namespace PageOrigin

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "CheckFailure.h"
 
+#include "LoginReply.h"
+
 namespace CheckFailure {
 
 QString text(const Failure& failure)
@@ -23,6 +25,16 @@ QString text(const Failure& failure)
         return QStringLiteral("Proxy wants a name and password.");
     case Kind::Proxy:
         return QStringLiteral("Proxy did not reach Ladder.");
+    case Kind::ProxySetting:
+        return QStringLiteral("Proxy setting %1 is unusable.").arg(failure.detail);
+    case Kind::TooSlow:
+        return QStringLiteral("Ladder is too slow. Try Again Later.");
+    case Kind::InsecureRedirect:
+        return QStringLiteral("Ladder redirected to plain http.");
+    case Kind::OldTls:
+        return QStringLiteral("Ladder's encryption is outdated.");
+    case Kind::Cancelled:
+        return LoginReply::IdleText;
     case Kind::HttpStatus:
         return QStringLiteral("Ladder answered HTTP %1.").arg(failure.detail);
     case Kind::OtherHost:

@@ -16,7 +16,12 @@ enum class Kind
     Certificate, // names the host
     TooManyRedirects,
     ProxyPassword,
-    Proxy,
+    Proxy, // the proxy itself failed: refused, gone, or its own error page
+    ProxySetting, // a proxy variable that cannot be used; names the variable
+    TooSlow, // the reply did not end within the total bound
+    InsecureRedirect, // an https address sent on to plain http
+    OldTls, // the league speaks only a protocol version too old to trust
+    Cancelled, // the user stopped the check
     HttpStatus, // names the status
     OtherHost, // a page from another host, such as a Wi-Fi login page; names that host
     Broken,

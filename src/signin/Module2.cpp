@@ -15,11 +15,15 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
 namespace {
 int silenceTimeoutMs = Module2::DefaultSilenceTimeoutMs;
+int totalTimeoutMs = Module2::DefaultTotalTimeoutMs;
+// The local loops of the fetches under way, innermost last, each with its cancel flag.
+QList<std::pair<QEventLoop*, bool*>> running;
 
 // Appends to a bounded prefix; the text ends before a character cut by the bound.
 struct Prefix
@@ -39,27 +43,64 @@ struct Prefix
         return decoder.decode(bytes);
     }
 };
-// Asks for a proxy's name and password at most this often in one fetch.
-constexpr int MaxProxyAsks = 3;
+// A proxy's name and password are asked for once per fetch; a refused answer ends the fetch,
+// and the next one asks again.
+constexpr int MaxProxyAsks = 1;
 
-CheckFailure::Kind kindOf(QNetworkReply::NetworkError error, bool certificate)
+// What the fetch itself stopped, before the network could say.
+enum class Stop
+{
+    None,
+    Cancelled,
+    TooSlow,
+    ProxySetting,
+};
+
+// A page the proxy wrote itself, such as squid's when it cannot reach the league.
+bool fromProxyItself(const QNetworkReply& reply)
+{
+    return reply.hasRawHeader("X-Squid-Error")
+        || reply.rawHeader("Server").toLower().startsWith("tinyproxy");
+}
+
+CheckFailure::Kind kindOf(const QNetworkReply& reply, bool certificate, bool proxied)
 {
     using Kind = CheckFailure::Kind;
-    switch (error) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The proxy's own page: a password it refused, or a league it could not reach.
+    if (proxied && status >= 400 && fromProxyItself(reply))
+        return status == 401 || status == 407 ? Kind::ProxyPassword : Kind::Proxy;
+    switch (reply.error()) {
     case QNetworkReply::NoError:
         return Kind::None;
     case QNetworkReply::ConnectionRefusedError:
-        return Kind::Refused;
     case QNetworkReply::HostNotFoundError:
-        return Kind::HostNotFound;
+    case QNetworkReply::RemoteHostClosedError:
+        // Through a proxy the connection is the proxy's; it tells the league's failures by a
+        // status of its own.
+        if (proxied && status == 0)
+            return Kind::Proxy;
+        return reply.error() == QNetworkReply::ConnectionRefusedError ? Kind::Refused
+            : reply.error() == QNetworkReply::HostNotFoundError       ? Kind::HostNotFound
+                                                                      : Kind::Broken;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return Kind::Timeout;
-    case QNetworkReply::SslHandshakeFailedError:
-        return certificate ? Kind::Certificate : Kind::Broken;
+    case QNetworkReply::SslHandshakeFailedError: {
+        if (certificate)
+            return Kind::Certificate;
+        const QString why = reply.errorString().toLower();
+        for (const char* old :
+            { "protocol version", "unsupported protocol", "no protocols", "version too low" }) {
+            if (why.contains(QLatin1String(old)))
+                return Kind::OldTls;
+        }
+        return Kind::Broken;
+    }
     case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
         return Kind::TooManyRedirects;
+    case QNetworkReply::InsecureRedirectError:
+        return Kind::InsecureRedirect;
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return Kind::ProxyPassword;
     case QNetworkReply::ProxyConnectionRefusedError:
@@ -69,7 +110,7 @@ CheckFailure::Kind kindOf(QNetworkReply::NetworkError error, bool certificate)
     case QNetworkReply::UnknownProxyError:
         return Kind::Proxy;
     default:
-        return Kind::Broken;
+        return proxied && status == 0 ? Kind::Proxy : Kind::Broken;
     }
 }
 } // namespace
@@ -79,29 +120,76 @@ void Module2::setSilenceTimeoutMs(int ms)
     silenceTimeoutMs = ms;
 }
 
+void Module2::setTotalTimeoutMs(int ms)
+{
+    totalTimeoutMs = ms;
+}
+
+void Module2::cancelFetches()
+{
+    for (const auto& [loop, cancelled] : std::as_const(running)) {
+        *cancelled = true;
+        loop->quit();
+    }
+}
+
 bool Module2::FetchStream(
     const QString& address, const QObject* owner, const Sink& sink, Outcome* outcome)
 {
     const QPointer<const QObject> ownerAlive = owner;
-    SystemTrust::apply();
+    const QUrl start(address);
+    // A proxy the user set that cannot be used is never gone around.
+    if (const QString unusable = NetworkProxy::unusableFor(NetworkProxy::current(), start);
+        !unusable.isEmpty()) {
+        if (outcome)
+            *outcome = Outcome { { CheckFailure::Kind::ProxySetting, unusable }, 0, start };
+        return true;
+    }
+    // Certificates are read only for an address that needs them.
+    const auto secure = [](const QUrl& url) {
+        return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    };
+    if (secure(start))
+        SystemTrust::apply();
     QNetworkAccessManager network;
     network.setProxyFactory(NetworkProxy::newFactory());
+    QEventLoop loop;
+    Stop stop = Stop::None;
+    bool cancelled = false;
+    QString unusable;
+    // However slowly the reply trickles in, the fetch ends in time.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        stop = Stop::TooSlow;
+        loop.quit();
+    });
     int proxyAsks = 0;
+    bool proxyUnanswered = false;
     QObject::connect(&network, &QNetworkAccessManager::proxyAuthenticationRequired, &network,
-        [&proxyAsks](const QNetworkProxy& proxy, QAuthenticator* authenticator) {
+        [&](const QNetworkProxy& proxy, QAuthenticator* authenticator) {
             // The name and password the proxy had were refused, or it had none.
             const QString name = NetworkProxy::nameOf(proxy);
             const NetworkProxy::Login known = NetworkProxy::login(name);
             NetworkProxy::Login given;
-            if (!NetworkProxy::asker() || ++proxyAsks > MaxProxyAsks
-                || !NetworkProxy::asker()(
-                    name, authenticator->realm(), proxyAsks > 1 || !known.user.isEmpty(), &given))
+            proxyUnanswered = true;
+            if (!NetworkProxy::asker() || ++proxyAsks > MaxProxyAsks)
                 return;
+            // The user's time to answer is not the league's.
+            const int left = deadline.remainingTime();
+            deadline.stop();
+            const bool answered = NetworkProxy::asker()(
+                name, authenticator->realm(), !known.user.isEmpty(), &given);
+            if (left >= 0 && stop == Stop::None && !cancelled)
+                deadline.start(left);
+            if (!answered)
+                return;
+            proxyUnanswered = false;
             NetworkProxy::remember(name, given);
             authenticator->setUser(given.user);
             authenticator->setPassword(given.password);
         });
-    QNetworkRequest request { QUrl(address) };
+    QNetworkRequest request { start };
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setAttribute(
         QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -111,7 +199,6 @@ bool Module2::FetchStream(
     // blank.
     request.setRawHeader("User-Agent", " ");
 
-    QEventLoop loop;
     QPointer<QNetworkReply> reply = network.get(request);
     // Otherwise the reply keeps the whole body in memory until it is read.
     reply->setReadBufferSize(ReadBufferBytes);
@@ -133,23 +220,67 @@ bool Module2::FetchStream(
         reply, &QNetworkReply::sslErrors, &loop, [&certificate] { certificate = true; });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, readChunks);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Followed as the library's policy allows: never from https to plain http.
+    QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& next) {
+        unusable = NetworkProxy::unusableFor(NetworkProxy::current(), next);
+        if (!unusable.isEmpty()) {
+            stop = Stop::ProxySetting;
+            loop.quit();
+        } else if (secure(next)) {
+            SystemTrust::apply();
+        }
+    });
     if (owner)
         QObject::connect(owner, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        running.append({ &loop, &cancelled });
+        deadline.start(totalTimeoutMs);
         loop.exec();
+        running.removeOne(std::pair<QEventLoop*, bool*> { &loop, &cancelled });
+    }
+    deadline.stop();
     if (owner && !ownerAlive) {
         delete reply.data();
         return false;
     }
+    if (cancelled)
+        stop = Stop::Cancelled;
     if (reply) {
-        readChunks();
+        if (stop == Stop::None)
+            readChunks();
         if (outcome) {
             outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             outcome->answeredFrom = reply->url();
-            // A body the sink stopped is no failure of the network.
-            if (wanted)
-                outcome->failure.kind = kindOf(reply->error(), certificate);
-            if (outcome->failure.kind == CheckFailure::Kind::Certificate)
+            const bool proxied
+                = NetworkProxy::proxyFor(NetworkProxy::current(), reply->url()).type()
+                != QNetworkProxy::NoProxy;
+            using Kind = CheckFailure::Kind;
+            switch (stop) {
+            case Stop::Cancelled:
+                outcome->failure.kind = Kind::Cancelled;
+                break;
+            case Stop::TooSlow:
+                outcome->failure.kind = Kind::TooSlow;
+                break;
+            case Stop::ProxySetting:
+                outcome->failure = { Kind::ProxySetting, unusable };
+                break;
+            case Stop::None:
+                // A body the sink stopped is no failure of the network.
+                if (wanted || (proxied && fromProxyItself(*reply)))
+                    outcome->failure.kind = kindOf(*reply, certificate, proxied);
+                // However the proxy then ends the connection, it ended for want of a password.
+                if (proxyUnanswered && outcome->failure.kind == Kind::Proxy)
+                    outcome->failure.kind = Kind::ProxyPassword;
+                // A proxy that refuses an answer without asking again is asked afresh next
+                // time, not given the same answer.
+                if (!proxyUnanswered && outcome->failure.kind == Kind::ProxyPassword)
+                    NetworkProxy::remember(NetworkProxy::nameOf(NetworkProxy::proxyFor(
+                                               NetworkProxy::current(), reply->url())),
+                        {});
+                break;
+            }
+            if (outcome->failure.kind == Kind::Certificate)
                 outcome->failure.detail = PageOrigin::hostAndPort(reply->url());
         }
         reply->abort();
@@ -176,19 +307,27 @@ Module2::LoginCheck Module2::FetchLoginReply(const QString& address, const QObje
         return {};
     LoginCheck check { page.text(), scanner.key(), {} };
     using CheckFailure::Kind;
-    const Kind network = scanner.settled() ? Kind::None : outcome.failure.kind;
+    const Kind failed = outcome.failure.kind;
+    // Ended by the user, the bound, the proxy or a refused redirect: whatever arrived is not
+    // the league's whole answer.
+    const bool stopped = failed == Kind::Cancelled || failed == Kind::TooSlow
+        || failed == Kind::TooManyRedirects || failed == Kind::InsecureRedirect
+        || failed == Kind::ProxySetting || failed == Kind::Proxy;
+    const Kind network = scanner.settled() && !stopped ? Kind::None : failed;
     const bool success = outcome.status >= 200 && outcome.status < 300;
+    // Only the league's own host gives a verdict; a redirect elsewhere, such as to a Wi-Fi
+    // login page, ends with that host named, whatever its page says.
+    const bool otherHost
+        = outcome.answeredFrom.host().compare(QUrl(address).host(), Qt::CaseInsensitive) != 0;
     // The network's own failures first: a redirect loop also ends on a redirect's status. Only
     // a connection that broke off after an error status is told by that status.
     const bool networkFirst = network != Kind::None && network != Kind::Broken;
-    if (outcome.status > 0 && !success && !networkFirst) {
-        check.failure = { Kind::HttpStatus, QString::number(outcome.status) };
-    } else if (network != Kind::None) {
-        check.failure = outcome.failure;
-    } else if (LoginReply::verdictOfKey(check.key) == LoginReply::Verdict::Incorrect
-        && outcome.answeredFrom.host().compare(QUrl(address).host(), Qt::CaseInsensitive) != 0) {
+    if (!networkFirst && outcome.status > 0 && otherHost)
         check.failure = { Kind::OtherHost, PageOrigin::hostAndPort(outcome.answeredFrom) };
-    }
+    else if (!networkFirst && outcome.status > 0 && !success)
+        check.failure = { Kind::HttpStatus, QString::number(outcome.status) };
+    else if (network != Kind::None)
+        check.failure = outcome.failure;
     return check;
 }
 

@@ -22,6 +22,11 @@ constexpr qint64 PageLimitBytes = qint64(64) * 1024;
 constexpr qint64 StreamLimitBytes = qint64(1) << 30;
 // A reply that sends nothing for this long is ended, keeping what arrived.
 void setSilenceTimeoutMs(int ms);
+// However it trickles, no fetch lasts longer than this, time spent asking the user aside.
+constexpr int DefaultTotalTimeoutMs = 60000;
+void setTotalTimeoutMs(int ms);
+// Ends every fetch under way as cancelled, as the user asked.
+void cancelFetches();
 
 // Takes each chunk of a body as it arrives; false when it needs no more.
 using Sink = std::function<bool(QByteArrayView chunk)>;
@@ -48,8 +53,8 @@ struct LoginCheck
 {
     QString page;
     QString key;
-    // Set when there is no league reply to judge: the fetch failed, the status is no success, or
-    // a key that matches neither reference came from another host.
+    // Set when there is no league reply to judge: the fetch failed or was stopped, the status is
+    // no success, or the reply came from another host.
     CheckFailure::Failure failure;
 };
 LoginCheck FetchLoginReply(const QString& address, const QObject* owner = nullptr);

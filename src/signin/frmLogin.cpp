@@ -209,6 +209,9 @@ void frmLogin::cmdOK_Click()
     lblLogin->setText(LoginReply::statusText(verdict));
     if (verdict != LoginReply::Verdict::Correct)
         return;
+    tellPagesOfSocksProxy();
+    if (!self)
+        return;
     Timer2->start();
     // The engine starts during the wait; the title page is still asked for only at the tick.
     emit passwordAccepted();
@@ -231,8 +234,30 @@ void frmLogin::Timer1_Timer()
         Timer1->stop();
 }
 
+void frmLogin::tellPagesOfSocksProxy()
+{
+    static bool told = false;
+    const NetworkProxy::Rules& rules = NetworkProxy::current();
+    for (const QNetworkProxy& proxy : { rules.http, rules.https }) {
+        if (told || !NetworkProxy::pagesCannotUse(proxy))
+            continue;
+        told = true;
+        MsgBox::show(this,
+            QStringLiteral("Pages cannot use the proxy %1: it is a SOCKS proxy that wants a name "
+                           "and password, which the page engine cannot give. The sign-in went "
+                           "through it, but pages will not load until a proxy without a password "
+                           "is set.")
+                .arg(NetworkProxy::nameOf(proxy)));
+    }
+}
+
 void frmLogin::cmdCancel_Click()
 {
+    // Cancel while the league has not answered stops the check, not the program.
+    if (m_checking) {
+        Module2::cancelFetches();
+        return;
+    }
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
     // Cancel ends the program at once: no other window's closing steps run.
     std::fflush(nullptr);

@@ -64,6 +64,8 @@ private:
     void LoadLoginInfo();
     void SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder);
     void fillBoxes(bool fromRemembered);
+    // Once a run: the pages cannot sign in to a SOCKS proxy as the check did.
+    void tellPagesOfSocksProxy();
 
     QString m_rememberedName;
     QString m_rememberedLadder;

@@ -110,6 +110,24 @@ WebBrowserView::WebBrowserView(QWidget* parent)
               if (ProxyLoginGiven)
                   ProxyLoginGiven(host, user, password);
           };
+    page->ProxyName = [this](const QString& host) {
+        return ProxyName ? ProxyName(host) : QString();
+    };
+    page->AuthorityTrusted = [this](const QList<QSslCertificate>& chain, const QString& host) {
+        return AuthorityTrusted && AuthorityTrusted(chain, host);
+    };
+    page->Blocked = [this](const QUrl& address) {
+        return RouteOf && RouteOf(address).blocked;
+    };
+    // The engine reports no end of a load whose redirect was refused: it ends here.
+    page->NavigationRefused = [this](const QUrl& url) {
+        m_view->stop();
+        m_loading = false;
+        m_requested = false;
+        showFailure(url, static_cast<WebPage*>(m_view->page())->refusedWhy());
+        if (DownloadComplete)
+            DownloadComplete();
+    };
     m_giveWay = new GiveWay(page);
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
@@ -164,9 +182,17 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
     }
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
+    const bool refused = !static_cast<WebPage*>(m_view->page())->refusedWhy().isEmpty();
     if (loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-        if (loading.errorCode() != LoadFailure::Aborted)
+        if (loading.errorCode() != LoadFailure::Aborted || refused)
             showFailure(loading);
+        endFailedLoad();
+        return;
+    }
+    // An address with the password in it is never shown on an error page, which a proxy's own
+    // page may do; it failed all the same.
+    if (PageOrigin::carriesPassword(loading.url())) {
+        showFailure(loading);
         endFailedLoad();
         return;
     }
@@ -184,8 +210,23 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
 
 void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
 {
-    m_failedSite = PageOrigin::hostAndPort(loading.url());
-    m_failedReason = LoadFailure::reason(loading);
+    QString reason = LoadFailure::reason(loading);
+    const QString refused = static_cast<WebPage*>(m_view->page())->refusedWhy();
+    const Route route = RouteOf ? RouteOf(loading.url()) : Route();
+    const bool status = loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    if (!refused.isEmpty())
+        reason = refused;
+    else if (!route.trouble.isEmpty() && !status)
+        reason = route.trouble;
+    else if (route.proxied && status && loading.errorCode() >= 502 && loading.errorCode() <= 504)
+        reason = QStringLiteral("the proxy did not reach it (HTTP %1)").arg(loading.errorCode());
+    showFailure(loading.url(), reason);
+}
+
+void WebBrowserView::showFailure(const QUrl& url, const QString& reason)
+{
+    m_failedSite = PageOrigin::hostAndPort(url);
+    m_failedReason = reason;
     m_failure->setText(
         QStringLiteral("The page at %1 cannot be shown: %2.")
             .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,

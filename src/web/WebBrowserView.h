@@ -47,6 +47,7 @@ private:
     void noticeCommit();
     void noticeLoading(const QWebEngineLoadingInfo& loading);
     void showFailure(const QWebEngineLoadingInfo& loading);
+    void showFailure(const QUrl& url, const QString& reason);
     void endFailedLoad();
     void offerDownload(QWebEngineDownloadRequest* download);
     // Accepts the download into the private folder and reports its progress.

@@ -15,6 +15,8 @@
 #include <QSslError>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
@@ -27,11 +29,35 @@ bool isLeaveQuestion(const QString& msg)
     return msg == QLatin1String(LeaveText)
         || msg == QCoreApplication::translate("QWebEnginePage", LeaveText);
 }
+
+bool isHttps(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Stops each request of the page that the page's owner says must not go out.
+class RequestGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    RequestGuard(WebPage* page)
+        : QWebEngineUrlRequestInterceptor(page)
+        , m_page(page)
+    { }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (m_page->Blocked && m_page->Blocked(info.requestUrl()))
+            info.block(true);
+    }
+
+private:
+    WebPage* m_page;
+};
 } // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
+    setUrlRequestInterceptor(new RequestGuard(this));
     // A page whose renderer ended is gone; a load that merely starts leaves the page running.
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { allowDialogs(); });
     // Notifications, location, camera, microphone, the screen: none is the page's to have, and
@@ -55,13 +81,16 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
         [this](const QUrl&, QAuthenticator* authenticator, const QString& proxyHost) {
             askForPassword(proxyHost.left(253), authenticator, true);
         });
-    // The program's one store of trust decides, as for the sign-in; nothing else is let through.
-    connect(
-        this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+    // The program's one store of trust decides, as for the sign-in, and only what the store can
+    // settle: an authority the engine does not know. A wrong name, a date, a missing subject
+    // name or a weak key is refused whoever signed it.
+    connect(this, &QWebEnginePage::certificateError, this,
+        [this](const QWebEngineCertificateError& error) {
             QWebEngineCertificateError decision = error;
             const QList<QSslCertificate> chain = error.certificateChain();
             if (!chain.isEmpty() && error.isOverridable()
-                && QSslCertificate::verify(chain, error.url().host()).isEmpty())
+                && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
+                && AuthorityTrusted && AuthorityTrusted(chain, error.url().host()))
                 decision.acceptCertificate();
             else
                 decision.rejectCertificate();
@@ -76,6 +105,26 @@ void WebPage::allowDialogs()
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    if (isMainFrame && type != NavigationTypeRedirect) {
+        m_secretOverHttps = isHttps(url) && PageOrigin::carriesPassword(url);
+        m_navigationStart = url;
+        m_refusedWhy.clear();
+        m_proxyCancelled.clear();
+    }
+    // An address built with the password that started out encrypted never goes on in the
+    // clear, wherever the site sends it.
+    if (isMainFrame && type == NavigationTypeRedirect && m_secretOverHttps && !isHttps(url)) {
+        m_refusedWhy = QStringLiteral("it sent the address on to plain http, which was refused");
+        // Told once the engine has left the navigation.
+        QMetaObject::invokeMethod(
+            this,
+            [this, start = m_navigationStart] {
+                if (NavigationRefused)
+                    NavigationRefused(start);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     // A web page may not open the computer's own files, whether in a view or with a program.
     if (url.isLocalFile() && type != NavigationTypeTyped && !this->url().isLocalFile())
         return false;
@@ -147,9 +196,18 @@ bool WebPage::javaScriptPrompt(
     return accepted;
 }
 
-void WebPage::askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy)
+void WebPage::askForPassword(const QString& host, QAuthenticator* authenticator, bool proxy)
 {
+    // A proxy is named as the sign-in names it, with its port.
+    const QString named = proxy && ProxyName ? ProxyName(host) : QString();
+    const QString site = named.isEmpty() ? host : named;
     const QString key = site + QLatin1Char('\n') + authenticator->realm();
+    // Cancelled once in this navigation: its further requests, such as an error page's icon,
+    // do not ask again.
+    if (proxy && m_proxyCancelled.contains(key)) {
+        *authenticator = QAuthenticator();
+        return;
+    }
     // A proxy's name and password known from the sign-in or another page are tried first.
     QString user;
     QString password;
@@ -176,8 +234,11 @@ void WebPage::askForPassword(const QString& site, QAuthenticator* authenticator,
     } else {
         // An empty authenticator cancels: the engine then shows the server's own page.
         *authenticator = QAuthenticator();
-        if (self)
+        if (self) {
             m_passwordAsks.remove(key);
+            if (proxy)
+                m_proxyCancelled.insert(key);
+        }
     }
     delete dialog;
 }

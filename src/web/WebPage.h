@@ -5,7 +5,10 @@
 #include "ScriptDialog.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QSslCertificate>
 #include <QWebEnginePage>
 #include <functional>
 
@@ -26,6 +29,19 @@ public:
     std::function<bool(const QString& proxyHost, QString* user, QString* password)> ProxyLoginKnown;
     std::function<void(const QString& proxyHost, const QString& user, const QString& password)>
         ProxyLoginGiven;
+    // "host:port" of the proxy the engine names by its host alone; empty when unknown.
+    std::function<QString(const QString& proxyHost)> ProxyName;
+    // Whether the program's store of trust vouches for a chain of an authority the engine did
+    // not know.
+    std::function<bool(const QList<QSslCertificate>& chain, const QString& host)> AuthorityTrusted;
+    // Whether a request must not go out at all: the proxy for it cannot be used.
+    std::function<bool(const QUrl& address)> Blocked;
+
+    // A navigation was refused on its way, named by where it started; refusedWhy() says why.
+    std::function<void(const QUrl& url)> NavigationRefused;
+    // Why the page's last navigation was refused on its way, in a failure's words; empty when
+    // it was not.
+    QString refusedWhy() const { return m_refusedWhy; }
 
     // The page that showed the dialogs is gone: the next one may show its own.
     void allowDialogs();
@@ -41,7 +57,7 @@ private:
     // Shows the dialog over the page's window; true when the user accepted it.
     bool ask(ScriptDialog::Kind kind, const QUrl& securityOrigin, const QString& msg,
         const QString& defaultValue, QString* result);
-    void askForPassword(const QString& site, QAuthenticator* authenticator, bool proxy);
+    void askForPassword(const QString& host, QAuthenticator* authenticator, bool proxy);
 
     // Dialogs the current page has shown, and whether the user stopped its further ones.
     int m_dialogsShown = 0;
@@ -51,4 +67,10 @@ private:
     // Host, port and realm of each password asked for on this page, so a second ask says that
     // the first answer was refused.
     QHash<QString, int> m_passwordAsks;
+    // Proxies whose question the user cancelled during this navigation: not asked again in it.
+    QSet<QString> m_proxyCancelled;
+    // The navigation under way started over https with the password in its address.
+    bool m_secretOverHttps = false;
+    QUrl m_navigationStart;
+    QString m_refusedWhy;
 };

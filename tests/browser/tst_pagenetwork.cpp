@@ -36,8 +36,9 @@ QString shownText(QWidget* area)
         text = t;
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i)
-        QTest::qWait(20);
+    // A page that never gives its text fails the test, never reads as an empty page.
+    if (!QTest::qWaitFor([&done] { return done; }, 10000))
+        QTest::qFail("the page gave no text in time", __FILE__, __LINE__);
     return text;
 }
 } // namespace
@@ -50,7 +51,9 @@ class tst_PageNetwork : public QObject
 
     LeagueFixture m_league;
     TlsLeagues m_tls;
-    NetworkParts::Proxy m_proxy;
+    // Its own error pages show the address whole, query and all.
+    NetworkParts::Squid m_proxy;
+    NetworkParts::OpenSslServer m_noSan;
 
     static void useCgiSite(const QString& base)
     {
@@ -67,12 +70,42 @@ private slots:
         QVERIFY(m_league.start());
         // Only 127.0.0.2 goes through the proxy, which wants a name and password; the engine
         // takes its switches once, with the first view.
-        QVERIFY(m_proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret")));
+        QVERIFY(m_proxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret"), false));
+        QVERIFY(m_noSan.start(m_tls.certificates.noSanCert(), m_tls.certificates.noSanKey()));
         QProcessEnvironment environment;
         environment.insert(
             QStringLiteral("http_proxy"), QStringLiteral("http://") + m_proxy.address());
         environment.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1"));
         NetworkProxy::setCurrent(NetworkProxy::fromEnvironment(environment));
+    }
+
+    // A page's proxy question names the proxy as the sign-in does, host and port; after Cancel,
+    // the rest of the page's load (such as the error page's icon) asks nothing more.
+    void proxyQuestionNamesThePortAndIsAskedOnce()
+    {
+        NetworkProxy::forgetGiven();
+        RawHttpServer other;
+        other.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QStringList asked;
+        DialogAnswerer answerer;
+        answerer.act = [&asked](QDialog* d) {
+            asked << d->windowTitle();
+            d->reject();
+        };
+        QWidget holder;
+        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
+        holder.show();
+        bool ended = false;
+        view->DownloadComplete = [&] {
+            ended = true;
+        };
+        view->Navigate(other.base() + QStringLiteral("/asked"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        // Time for a second question to come, had it been going to.
+        QTest::qWait(2000);
+        QCOMPARE(
+            asked, QStringList { QStringLiteral("Sign in to the proxy ") + m_proxy.address() });
     }
 
     // Edit Account carries the password in its address; where it fails, neither the view, the
@@ -90,6 +123,14 @@ private slots:
                 << window << "self-signed" << QStringLiteral("its certificate is not trusted");
             QTest::newRow(qPrintable(QString::fromLatin1(where) + "HTTP error without a body"))
                 << window << "503" << QStringLiteral("it answered HTTP 503");
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "https sent on to plain http"))
+                << window << "https-to-http"
+                << QStringLiteral("it sent the address on to plain http, which was refused");
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "no subject alternative name"))
+                << window << "no-san" << QStringLiteral("its certificate is not trusted");
+            QTest::newRow(qPrintable(QString::fromLatin1(where) + "squid's own page, league down"))
+                << window << "squid-down"
+                << QStringLiteral("the proxy did not reach it (HTTP 503)");
         }
     }
 
@@ -101,11 +142,31 @@ private slots:
         RawHttpServer busy;
         busy.answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n";
         QVERIFY(busy.listen());
-        const QString base = cgi == QLatin1String("self-signed")
-            ? QString::fromStdString(m_tls.selfSigned.site(league::Role::Cgi))
-            : cgi == QLatin1String("503")
-            ? busy.base()
-            : QStringLiteral("http://127.0.0.1:%1").arg(NetworkParts::freePort());
+        // Sends every request on to the same address over plain http.
+        RawHttpServer plain;
+        plain.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        QVERIFY(plain.listen());
+        RawHttpServer downgrade;
+        downgrade.respond = [&plain](const QByteArray& request) {
+            return "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: " + plain.base().toUtf8()
+                + request.split(' ').value(1) + "\r\n\r\n";
+        };
+        QVERIFY(
+            downgrade.listenTls(m_tls.certificates.signedCert(), m_tls.certificates.signedKey()));
+        QString base = QStringLiteral("http://127.0.0.1:%1").arg(NetworkParts::freePort());
+        if (cgi == QLatin1String("self-signed"))
+            base = QString::fromStdString(m_tls.selfSigned.site(league::Role::Cgi));
+        else if (cgi == QLatin1String("503"))
+            base = busy.base();
+        else if (cgi == QLatin1String("https-to-http"))
+            base = downgrade.base();
+        else if (cgi == QLatin1String("no-san"))
+            base = m_noSan.base();
+        else if (cgi == QLatin1String("squid-down"))
+            base = QStringLiteral("http://127.0.0.2:%1").arg(NetworkParts::freePort());
+        // The proxy knows the program from the sign-in.
+        NetworkProxy::remember(m_proxy.address(),
+            NetworkProxy::Login { QStringLiteral("rungs"), QStringLiteral("s3cret") });
         useCgiSite(base);
         const QString site = base.section(QLatin1String("://"), 1);
         const QString address
@@ -152,6 +213,8 @@ private slots:
         }
         if (browserWindow)
             QCOMPARE(window->windowTitle(), site + QStringLiteral(": ") + reason);
+        // Nothing was sent in the clear.
+        QVERIFY(plain.requestLines.isEmpty());
 
         // The next page that loads takes the place of the failure.
         ended = false;
@@ -208,7 +271,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Through"), 10000);
         QCOMPARE(asked, 0);
-        // tinyproxy names itself on the way.
+        // squid names itself on the way.
         QVERIFY2(other.lastRequest.toLower().contains("via:"), other.lastRequest.constData());
         NetworkProxy::forgetGiven();
     }

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // Real network parts a test starts on free loopback ports: throw-away certificates and a proxy.
@@ -36,6 +37,9 @@ struct Certificates
     QString signedKey() const { return path("signed.key"); }
     QString selfSignedCert() const { return path("self.pem"); }
     QString selfSignedKey() const { return path("self.key"); }
+    // Signed by the test's authority but naming 127.0.0.1 only in its common name.
+    QString noSanCert() const { return path("nosan.pem"); }
+    QString noSanKey() const { return path("nosan.key"); }
 
     bool make(QByteArray* error)
     {
@@ -67,6 +71,15 @@ struct Certificates
                 QStringList { "req", "-x509" } + ec
                     + QStringList { "-keyout", selfSignedKey(), "-out", selfSignedCert(), "-days",
                         "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+                error)
+            && run(QStringLiteral("openssl"),
+                QStringList { "req" } + ec
+                    + QStringList { "-keyout", noSanKey(), "-out", path("nosan.csr"), "-subj",
+                        "/CN=127.0.0.1" },
+                error)
+            && run(QStringLiteral("openssl"),
+                { "x509", "-req", "-in", path("nosan.csr"), "-CA", ca(), "-CAkey", path("ca.key"),
+                    "-CAcreateserial", "-out", noSanCert(), "-days", "2" },
                 error);
     }
 };
@@ -78,6 +91,123 @@ inline quint16 freePort()
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
 }
+
+// Runs a program that serves a loopback port until the test ends; ready once the port accepts.
+struct Served
+{
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+    // Its messages are kept off the test's output.
+    bool quiet = false;
+
+    // The arguments for a port; the program is tried on another port if it ends at once.
+    bool start(const QString& program, const std::function<QStringList(quint16)>& arguments,
+        int waitMs = 10000)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = freePort();
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.setStandardOutputFile(QProcess::nullDevice());
+            if (quiet)
+                process.setStandardErrorFile(QProcess::nullDevice());
+            process.start(program, arguments(port));
+            if (!process.waitForStarted())
+                return false;
+            for (int i = 0; i < waitMs / 50 && process.state() == QProcess::Running; ++i) {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                if (probe.waitForConnected(100))
+                    return true;
+                QTest::qWait(50);
+            }
+            stop();
+        }
+        return false;
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    void stop()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    ~Served() { stop(); }
+};
+
+// squid on a free loopback port, with no disk cache, wanting the name and password given,
+// stripping queries from its own pages or not. Slow to start: one per test class.
+struct Squid : Served
+{
+    bool start(const QString& user, const QString& password, bool stripQueries)
+    {
+        QByteArray hash;
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), { "passwd", "-apr1", password });
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return false;
+        hash = openssl.readAllStandardOutput().trimmed();
+        QFile users(dir.filePath(QStringLiteral("htpasswd")));
+        if (!users.open(QIODevice::WriteOnly))
+            return false;
+        users.write(user.toUtf8() + ':' + hash + '\n');
+        users.close();
+        // squid started as root drops to its own user, which must read the folder and file.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther);
+        QFile::setPermissions(users.fileName(), users.permissions() | QFile::ReadOther);
+        quiet = true;
+        return Served::start(
+            QStringLiteral("squid"),
+            [&](quint16 p) {
+                QFile conf(dir.filePath(QStringLiteral("squid.conf")));
+                conf.open(QIODevice::WriteOnly);
+                conf.write(QStringLiteral(
+                    "http_port 127.0.0.1:%1\npid_filename %2/squid.pid\ncache_log %2/cache.log\n"
+                    "access_log none\ncache_store_log none\ncache deny all\ncache_mem 0 MB\n"
+                    "coredump_dir %2\nnetdb_filename none\nvisible_hostname rungsmith-test\n"
+                    "shutdown_lifetime 0 seconds\nstrip_query_terms %3\n"
+                    "auth_param basic program /usr/lib/squid/basic_ncsa_auth %2/htpasswd\n"
+                    "auth_param basic realm rungsmith-test\nacl users proxy_auth REQUIRED\n"
+                    "http_access allow users\nhttp_access deny all\n")
+                               .arg(p)
+                               .arg(dir.path(), stripQueries ? "on" : "off")
+                               .toUtf8());
+                conf.close();
+                return QStringList { "-N", "-f", conf.fileName() };
+            },
+            30000);
+    }
+};
+
+// microsocks, a SOCKS5 proxy, with a name and password when given.
+struct Socks : Served
+{
+    bool start(const QString& user = {}, const QString& password = {})
+    {
+        return Served::start(QStringLiteral("microsocks"), [&](quint16 p) {
+            QStringList args { "-i", "127.0.0.1", "-p", QString::number(p) };
+            if (!user.isEmpty())
+                args << "-u" << user << "-P" << password;
+            return args;
+        });
+    }
+};
+
+// openssl's own TLS server answering every request with a status page, with the certificate
+// and the extra switches given (such as "-tls1" for a server that speaks only TLS 1.0).
+struct OpenSslServer : Served
+{
+    bool start(const QString& cert, const QString& key, const QStringList& extra = {})
+    {
+        return Served::start(QStringLiteral("openssl"), [&](quint16 p) {
+            return QStringList { "s_server", "-quiet", "-accept",
+                QStringLiteral("127.0.0.1:%1").arg(p), "-cert", cert, "-key", key, "-www" }
+            + extra;
+        });
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(port); }
+};
 
 // tinyproxy on a free loopback port, in the foreground, with a name and password when given.
 struct Proxy

@@ -63,7 +63,9 @@ private slots:
             { Kind::HttpStatus, QStringLiteral("503") },
             { Kind::OtherHost, QStringLiteral("10.0.0.1:80") },
             { Kind::OtherHost, QStringLiteral("wifi-login.hotel-network.example.com:8443") },
-            { Kind::Broken, {} } };
+            { Kind::Broken, {} }, { Kind::ProxySetting, QStringLiteral("https_proxy") },
+            { Kind::ProxySetting, QStringLiteral("ALL_PROXY") }, { Kind::TooSlow, {} },
+            { Kind::InsecureRedirect, {} }, { Kind::OldTls, {} } };
         for (const CheckFailure::Failure& f : failures) {
             const QString text = CheckFailure::fitted(f, width, room);
             QTest::newRow(qPrintable(text)) << text;

@@ -197,7 +197,8 @@ private slots:
         QTest::addColumn<Kind>("failure");
         QTest::newRow("a loop gives up with nothing read")
             << true << Verdict::Stalled << Kind::TooManyRedirects;
-        QTest::newRow("another host answers") << false << Verdict::Correct << Kind::None;
+        QTest::newRow("another host's verdict does not count")
+            << false << Verdict::Correct << Kind::OtherHost;
     }
 
     void redirects()

@@ -7,6 +7,7 @@
 #include "TlsLeagues.h"
 
 #include "base/AuthDialog.h"
+#include "base/MsgBox.h"
 #include "base/NetworkProxy.h"
 #include "signin/Module2.h"
 #include "signin/frmLogin.h"
@@ -41,6 +42,10 @@ enum class Place
     WifiPage, // a redirect to another host that answers its own page
     SelfSigned,
     Trusted,
+    Drip, // headers, then a byte now and then, for good
+    HttpsToHttp, // an https league that sends the sign-in on to plain http
+    HttpToHttps, // a plain league that sends it on to https on the same host
+    OldTls, // a league that speaks only TLS 1.0
 };
 } // namespace
 Q_DECLARE_METATYPE(Place)
@@ -53,6 +58,7 @@ class tst_NetworkFailures : public QObject
 
     LeagueFixture m_league;
     TlsLeagues m_tls;
+    NetworkParts::Squid m_squid;
 
     static void useMainSite(const QString& base)
     {
@@ -75,11 +81,13 @@ private slots:
         QByteArray error;
         QVERIFY2(m_tls.start(&error), error.constData());
         QVERIFY(m_league.start());
+        QVERIFY(m_squid.start(QStringLiteral("rungs"), QStringLiteral("s3cret"), false));
     }
 
     void init()
     {
         Module2::setSilenceTimeoutMs(Module2::DefaultSilenceTimeoutMs);
+        Module2::setTotalTimeoutMs(Module2::DefaultTotalTimeoutMs);
         NetworkProxy::forgetGiven();
         useProxy({}, {});
     }
@@ -144,6 +152,51 @@ private slots:
             { "Proxy wants a name and password.", Correct, Correct });
         row("407: the name and password in the proxy's address", Place::Raw,
             http("200 OK", CorrectBody), QStringLiteral("auth-in-address"), none, { Correct });
+        row("407: a refused password is asked for once, and again at the next OK", Place::Raw,
+            http("200 OK", CorrectBody), QStringLiteral("auth"), { "rungs:wrong", "rungs:s3cret" },
+            { "Proxy wants a name and password.", Correct });
+
+        row("a league that drips ends within the total bound", Place::Drip,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<HTML>", {}, none,
+            { "Ladder is too slow. Try Again Later." });
+        row("https sent on to plain http is refused, nothing sent", Place::HttpsToHttp, {}, {},
+            none, { "Ladder redirected to plain http." });
+        row("http sent on to https on the same host still signs in", Place::HttpToHttps, {}, {},
+            none, { Correct });
+        row("a Wi-Fi login page without r> on another host", Place::WifiPage,
+            http("200 OK", "<html><body>Welcome to the hotel</body></html>"), {}, none,
+            { "Reply from 127.0.0.2:%OTHER, not Ladder." });
+        row("a correct page on another host is no verdict", Place::WifiPage,
+            http("200 OK", CorrectBody), {}, none, { "Reply from 127.0.0.2:%OTHER, not Ladder." });
+        row("a league that speaks only TLS 1.0", Place::OldTls, {}, {}, none,
+            { "Ladder's encryption is outdated." });
+
+        const QStringList proxyFailed { "Proxy did not reach Ladder." };
+        row("squid: a refused password is asked for once, and again at the next OK", Place::Raw,
+            http("200 OK", CorrectBody), QStringLiteral("squid-ask"),
+            { "rungs:wrong", "rungs:s3cret" }, { "Proxy wants a name and password.", Correct });
+        row("a dead http_proxy port", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("dead-http"), none, proxyFailed);
+        row("a dead SOCKS5 port", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("dead-socks"), none, proxyFailed);
+        row("squid's own 503 for a league that is down", Place::Refused, {},
+            QStringLiteral("squid"), none, proxyFailed);
+        row("good reply through squid", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("squid"), none, { Correct });
+        row("good reply through SOCKS5", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("socks"), none, { Correct });
+        row("good reply through SOCKS5 with a password", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("socks-auth"), none, { Correct });
+
+        // Never gone around: the league hears nothing.
+        row("https_proxy=https://", Place::Trusted, {}, QStringLiteral("https-scheme"), none,
+            { "Proxy setting https_proxy is unusable." });
+        row("all_proxy=socks4://", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("socks4"), none, { "Proxy setting all_proxy is unusable." });
+        row("an unencoded # in the proxy's password", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("hash-password"), none, { "Proxy setting http_proxy is unusable." });
+        row("an unencoded @ in the proxy's password", Place::Raw, http("200 OK", CorrectBody),
+            QStringLiteral("at-password"), none, { "Proxy setting http_proxy is unusable." });
     }
 
     void statusLine()
@@ -156,6 +209,7 @@ private slots:
 
         RawHttpServer raw;
         RawHttpServer other;
+        NetworkParts::OpenSslServer oldTls;
         QString base;
         switch (place) {
         case Place::Refused: {
@@ -200,16 +254,79 @@ private slots:
         case Place::Trusted:
             base = QString::fromStdString(m_tls.trusted.site(league::Role::Main));
             break;
+        case Place::Drip:
+            raw.answer = answer;
+            raw.then = Then::Drip;
+            QVERIFY(raw.listen());
+            base = raw.base();
+            Module2::setSilenceTimeoutMs(1500);
+            Module2::setTotalTimeoutMs(2500);
+            break;
+        case Place::HttpsToHttp:
+            other.answer = http("200 OK", CorrectBody);
+            QVERIFY(other.listen());
+            raw.respond = [&other](const QByteArray& request) {
+                const QByteArray path = request.split(' ').value(1);
+                return "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: "
+                    + other.base().toUtf8() + path + "\r\n\r\n";
+            };
+            QVERIFY(raw.listenTls(m_tls.certificates.signedCert(), m_tls.certificates.signedKey()));
+            base = raw.base();
+            break;
+        case Place::HttpToHttps: {
+            const QByteArray secure
+                = QByteArray::fromStdString(m_tls.trusted.site(league::Role::Main));
+            raw.respond = [secure](const QByteArray& request) {
+                const QByteArray path = request.split(' ').value(1);
+                return "HTTP/1.1 301 Moved Permanently\r\nContent-Length: 0\r\nLocation: " + secure
+                    + path + "\r\n\r\n";
+            };
+            QVERIFY(raw.listen());
+            base = raw.base();
+            break;
+        }
+        case Place::OldTls:
+            QVERIFY(oldTls.start(m_tls.certificates.signedCert(), m_tls.certificates.signedKey(),
+                { "-tls1", "-cipher", "DEFAULT@SECLEVEL=0" }));
+            base = oldTls.base();
+            break;
         }
         useMainSite(base);
 
         NetworkParts::Proxy tinyproxy;
-        if (!proxy.isEmpty()) {
+        NetworkParts::Socks socks;
+        const QString scheme
+            = base.startsWith(QLatin1String("https")) ? "https_proxy" : "http_proxy";
+        const QString dead = QStringLiteral("127.0.0.1:%1").arg(NetworkParts::freePort());
+        QStringList told;
+        MsgBox::setHandler([&told](const QString& text) { told << text; });
+        if (proxy == QLatin1String("squid")) {
+            useProxy(scheme, QStringLiteral("http://rungs:s3cret@") + m_squid.address());
+        } else if (proxy == QLatin1String("squid-ask")) {
+            useProxy(scheme, QStringLiteral("http://") + m_squid.address());
+        } else if (proxy == QLatin1String("dead-http")) {
+            useProxy(scheme, QStringLiteral("http://") + dead);
+        } else if (proxy == QLatin1String("dead-socks")) {
+            useProxy(QStringLiteral("all_proxy"), QStringLiteral("socks5://") + dead);
+        } else if (proxy == QLatin1String("socks")) {
+            QVERIFY(socks.start());
+            useProxy(QStringLiteral("all_proxy"), QStringLiteral("socks5://") + socks.address());
+        } else if (proxy == QLatin1String("socks-auth")) {
+            QVERIFY(socks.start(QStringLiteral("rungs"), QStringLiteral("s3cret")));
+            useProxy(QStringLiteral("all_proxy"),
+                QStringLiteral("socks5://rungs:s3cret@") + socks.address());
+        } else if (proxy == QLatin1String("https-scheme")) {
+            useProxy(QStringLiteral("https_proxy"), QStringLiteral("https://") + dead);
+        } else if (proxy == QLatin1String("socks4")) {
+            useProxy(QStringLiteral("all_proxy"), QStringLiteral("socks4://") + dead);
+        } else if (proxy == QLatin1String("hash-password")) {
+            useProxy(scheme, QStringLiteral("http://rungs:s3#cret@") + dead);
+        } else if (proxy == QLatin1String("at-password")) {
+            useProxy(scheme, QStringLiteral("http://rungs:s3@cret@") + dead);
+        } else if (!proxy.isEmpty()) {
             const bool auth = proxy.startsWith(QLatin1String("auth"));
             QVERIFY(auth ? tinyproxy.start(QStringLiteral("rungs"), QStringLiteral("s3cret"))
                          : tinyproxy.start());
-            const QString scheme
-                = base.startsWith(QLatin1String("https")) ? "https_proxy" : "http_proxy";
             if (proxy == QLatin1String("all"))
                 useProxy(QStringLiteral("ALL_PROXY"), tinyproxy.address());
             else if (proxy == QLatin1String("auth-in-address"))
@@ -262,12 +379,55 @@ private slots:
             qInfo(
                 "press %d: \"%s\" after %lld ms", press + 1, qPrintable(expected), took.elapsed());
             QCOMPARE(asked.size(), answers.size());
+            const QString proxyName
+                = proxy == QLatin1String("squid-ask") ? m_squid.address() : tinyproxy.address();
             for (const QString& title : asked)
-                QCOMPARE(title, QStringLiteral("Sign in to the proxy ") + tinyproxy.address());
+                QCOMPARE(title, QStringLiteral("Sign in to the proxy ") + proxyName);
         }
         // The league heard the proxy, which names itself on the way.
-        if (!proxy.isEmpty() && place == Place::Raw)
+        const bool heard = texts.last() == Correct;
+        if (heard && place == Place::Raw && (proxy == "open" || proxy.startsWith("auth")))
             QVERIFY2(raw.lastRequest.toLower().contains("\r\nvia: "), raw.lastRequest.constData());
+        // A proxy that cannot be used is never gone around, nor a password sent in the clear.
+        if (texts.last().contains(QLatin1String("unusable")) && place == Place::Raw)
+            QVERIFY(raw.requestLines.isEmpty());
+        if (place == Place::HttpsToHttp)
+            QVERIFY(other.requestLines.isEmpty());
+        // Pages cannot give a SOCKS proxy a password: the player is told once, at the sign-in.
+        if (proxy == QLatin1String("socks-auth")) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(socks.address()), qPrintable(told.first()));
+            QVERIFY(!told.first().contains(QLatin1String("s3cret")));
+        } else {
+            QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        }
+        MsgBox::setHandler(nullptr);
+    }
+
+    // Cancel while the league has not answered stops the check; the dialog stays, and so does
+    // the program, which Cancel would otherwise end.
+    void cancelStopsTheCheck()
+    {
+        RawHttpServer silent;
+        silent.respond = [](const QByteArray&) {
+            return QByteArray();
+        };
+        silent.then = Then::Hold;
+        QVERIFY(silent.listen());
+        useMainSite(silent.base());
+        frmLogin login;
+        login.show();
+        login.txtName->setText(QStringLiteral("alice"));
+        login.txtLadder->setText(QStringLiteral("demo"));
+        QTimer::singleShot(500, &login, [&login] {
+            QCOMPARE(login.lblLogin->text(), QStringLiteral("Checking Ladder Name and Password"));
+            login.cmdCancel->click();
+        });
+        login.cmdOK->click();
+        QCOMPARE(
+            login.lblLogin->text(), QStringLiteral("Please Login. Press help for assistance."));
+        QVERIFY(login.isVisible());
+        QVERIFY(!login.Timer2->isActive());
     }
 
     // The text of a host that does not fit the status line is cut in its middle, never past it.
