@@ -61,15 +61,19 @@ public:
         quint32 id = 0;
         QString suggestedName;
         QString site;
+        // The view's number for the page that offered it; a page that replaces it has another.
+        int page = 0;
     };
     std::function<void(const Offer&)> DownloadOffered;
     // A download's progress. path is the view's own file in the private folder: the window moves
-    // it into place once Finished; the view removes it when cancelled.
+    // it into place once Finished; the view removes it when cancelled. Saving is the window's
+    // own: the whole file moving into place, received counting what was moved.
     struct Download
     {
         enum class State
         {
             Running,
+            Saving,
             Finished,
             Failed,
             Cancelled

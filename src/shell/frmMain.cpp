@@ -9,6 +9,7 @@
 #include "base/MsgBox.h"
 #include "base/PageAddresses.h"
 #include "base/PageZoom.h"
+#include "base/ProgramEnd.h"
 #include "base/Sites.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -71,6 +72,11 @@ QString frmMain::caption()
 
 frmMain::frmMain()
 {
+    // Every way out of the program asks about the browser window's running downloads.
+    ProgramEnd::setHold([](const std::function<void()>& then) {
+        frmBrowser* browser = Forms::existing<frmBrowser>();
+        return browser && Forms::isLoaded(browser) && browser->holdExit(then);
+    });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
     setWindowIcon(AppIcon::themed());
