@@ -89,6 +89,9 @@ public:
     std::function<void(const Download&)> DownloadProgress;
     // Stops a download the view offered, and removes what it fetched of it.
     virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
+    // The program ends at once, without running its destructors: the view removes its private
+    // files now.
+    virtual void endingNow() { }
 
     // The name and password a proxy host was given in this run, shared with the sign-in, and
     // where a new answer is kept for the rest of the run.

@@ -127,10 +127,7 @@ QString DownloadsList::stateText(const BrowserView::Download& download)
     case State::Running:
         return QStringLiteral("%1 KB received").arg(download.received / 1024);
     case State::Saving:
-        return QStringLiteral("Moving into %1: %2 of %3 KB")
-            .arg(QFileInfo(download.path).absolutePath(),
-                QString::number(download.received / 1024),
-                QString::number(download.total / 1024));
+        return QStringLiteral("Moving into %1").arg(QFileInfo(download.path).absolutePath());
     case State::Finished:
         return QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath());
     case State::Cancelled:

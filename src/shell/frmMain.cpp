@@ -77,6 +77,11 @@ frmMain::frmMain()
         frmBrowser* browser = Forms::existing<frmBrowser>();
         return browser && Forms::isLoaded(browser) && browser->holdExit(then);
     });
+    // Run after the browser window's own: the views' private folder goes last.
+    ProgramEnd::addCleaner([self = QPointer<frmMain>(this)] {
+        if (self && self->m_browser)
+            self->m_browser->endingNow();
+    });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
     setWindowIcon(AppIcon::themed());

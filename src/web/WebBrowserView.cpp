@@ -50,7 +50,9 @@ public:
             m_lock->tryLock(0);
         }
     }
-    ~DownloadStaging() override
+    ~DownloadStaging() override { remove(); }
+    // The folder and its lock go; nothing can be fetched after.
+    void remove()
     {
         m_dir.reset();
         if (m_lock)
@@ -370,6 +372,15 @@ void WebBrowserView::endDownload(quint32 id)
     if (QWebEngineDownloadRequest* download = m_downloads.value(id))
         download->cancel();
     removeStaged(id);
+}
+
+void WebBrowserView::endingNow()
+{
+    const QList<quint32> ids = m_downloads.keys();
+    for (quint32 id : ids)
+        endDownload(id);
+    if (staging)
+        staging->remove();
 }
 
 void WebBrowserView::removeStaged(quint32 id)

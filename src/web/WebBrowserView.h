@@ -39,6 +39,7 @@ public:
     void setZoomPercent(int percent) override;
     int zoomPercent() const override { return m_zoomPercent; }
     void CancelDownload(quint32 id) override;
+    void endingNow() override;
 
     QWebEngineView* view() const { return m_view; }
     // Shown above a page that was loaded again after another page's renderer, which it shared,

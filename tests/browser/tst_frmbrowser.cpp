@@ -392,6 +392,11 @@ private slots:
         };
         for (const auto& step : steps) {
             view()->DownloadProgress(step.download);
+            const QString shots = qEnvironmentVariable("RUNGSMITH_SHOTS");
+            if (!shots.isEmpty() && step.download.state == State::Finished) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                w->downloads()->grab().save(shots + QStringLiteral("/downloadmoving.png"));
+            }
             // The whole file is moved into place off the interface thread.
             QTRY_COMPARE(w->windowTitle(), QLatin1String(step.title));
             QVERIFY(w->downloads()->isVisible());
@@ -530,6 +535,10 @@ private slots:
                 refuse = b;
         }
         QVERIFY(refuse);
+        // For a person to look at: the question as it shows.
+        const QString shots = qEnvironmentVariable("RUNGSMITH_SHOTS");
+        if (!shots.isEmpty())
+            ask->grab().save(shots + QStringLiteral("/downloadquestion.png"));
         refuse->click();
         for (quint32 id = 2; id < 50; ++id)
             view()->offer(id, QStringLiteral("a.txt"), site, 4);

@@ -324,7 +324,14 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] { return shownWindows(program) > before; }, 20000));
                 keys({ "x" });
             } else {
-                // Login As, then Esc, the dialog's Cancel.
+                // Log Off, Yes, then Login As, then Esc, the dialog's Cancel.
+                keys({ "F2" });
+                const QString sure = windowNamed(QStringLiteral("^Are You Sure\\?$"));
+                QVERIFY(!sure.isEmpty());
+                QVERIFY(activate(sure));
+                keys({ "Tab", "space" });
+                QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("^Are You Sure")).isEmpty(), 20000);
+                QVERIFY(activate(main));
                 keys({ "F1" });
                 const QString login = windowNamed(LoginTitle);
                 QVERIFY(!login.isEmpty());
