@@ -43,9 +43,9 @@ bool ProgramEnd::hold(const std::function<void()>& then)
     return theHold() && theHold()(then);
 }
 
-int ProgramEnd::addCleaner(std::function<void()> cleaner)
+int ProgramEnd::addCleaner(const std::function<void()>& cleaner)
 {
-    cleaners().insert(++lastCleaner, std::move(cleaner));
+    cleaners().insert(++lastCleaner, cleaner);
     return lastCleaner;
 }
 

@@ -14,7 +14,7 @@ void setHold(Hold hold);
 bool hold(const std::function<void()>& then);
 
 // What removes a window's files that would stay behind; given back by the same number.
-int addCleaner(std::function<void()> cleaner);
+int addCleaner(const std::function<void()>& cleaner);
 void removeCleaner(int number);
 // Runs every cleaner still there, newest first, each once.
 void cleanUp();
