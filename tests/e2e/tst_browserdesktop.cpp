@@ -270,6 +270,8 @@ private slots:
         QTest::newRow("the question whether to save it") << false << "exit";
         QTest::newRow("the question whether to cancel it") << true << "exit";
         QTest::newRow("Login As, then Cancel") << true << "login";
+        // A window-modal question made Qt drop the close request of its window.
+        QTest::newRow("the browser window's close box during the question") << false << "close";
         QTest::newRow("SIGTERM") << true << "term";
         QTest::newRow("kill -9, then the next start") << true << "kill";
     }
@@ -346,6 +348,23 @@ private slots:
                 QVERIFY(activate(running));
                 keys({ "alt+c" });
             }
+        } else if (ending == QLatin1String("close")) {
+            const QStringList shown = xdotool({ "search", "--onlyvisible", "--pid",
+                                                  QString::number(program.processId()) },
+                true)
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString browser;
+            for (const QString& id : shown) {
+                if (id != main && id != ask)
+                    browser = id;
+            }
+            QVERIFY2(!browser.isEmpty(), qPrintable(shown.join(QLatin1Char(' '))));
+            QVERIFY(activate(browser));
+            keys({ "alt+F4" });
+            // The window and its question are gone; the program runs on.
+            QTRY_COMPARE_WITH_TIMEOUT(shownWindows(program), 1, 30000);
+            QCOMPARE(program.state(), QProcess::Running);
+            QVERIFY(exitByMenu(program, main));
         } else if (ending == QLatin1String("term")) {
             program.terminate();
         } else {
