@@ -384,7 +384,7 @@ private slots:
         QTest::newRow("main, the page itself")
             << "main" << QByteArray("console.log('at ' + location.href)");
         QTest::newRow("main, the page window.open makes")
-            << "main" << QByteArray("window.open('').console.log('at ' + location.href)");
+            << "main" << QByteArray("window.open('').console.warn('at ' + location.href)");
         QTest::newRow("browser, the page window.open makes")
             << "browser"
             << QByteArray("const w = window.open(''); w.console.error('at ' + location.href); "

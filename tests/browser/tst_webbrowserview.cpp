@@ -637,9 +637,12 @@ private slots:
             ++asked;
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text().remove(QLatin1Char('&'))
-                    == QLatin1String("Refuse further downloads from this page"))
+                    == QLatin1String("Refuse further downloads from this page")) {
                     b->click();
+                    return;
+                }
             }
+            box->button(QMessageBox::Cancel)->click();
         };
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
         QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 30000);
