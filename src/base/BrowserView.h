@@ -64,15 +64,19 @@ public:
         quint32 id = 0;
         QString suggestedName;
         QString site;
+        // The view's number for the page that offered it; a page that replaces it has another.
+        int page = 0;
     };
     std::function<void(const Offer&)> DownloadOffered;
     // A download's progress. path is the view's own file in the private folder: the window moves
-    // it into place once Finished; the view removes it when cancelled.
+    // it into place once Finished; the view removes it when cancelled. Saving is the window's
+    // own: the whole file moving into place, received counting what was moved.
     struct Download
     {
         enum class State
         {
             Running,
+            Saving,
             Finished,
             Failed,
             Cancelled
@@ -88,6 +92,9 @@ public:
     std::function<void(const Download&)> DownloadProgress;
     // Stops a download the view offered, and removes what it fetched of it.
     virtual void CancelDownload(quint32 id) { Q_UNUSED(id) }
+    // The program ends at once, without running its destructors: the view removes its private
+    // files now.
+    virtual void endingNow() { }
 
     // The name and password a proxy host was given in this run, shared with the sign-in, and
     // where a new answer is kept for the rest of the run.

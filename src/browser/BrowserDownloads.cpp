@@ -5,12 +5,14 @@
 #include "DownloadQuestions.h"
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
+#include "base/ProgramEnd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <utility>
 
 BrowserDownloads::BrowserDownloads(QWidget* window, BrowserView& view)
@@ -24,10 +26,15 @@ BrowserDownloads::BrowserDownloads(QWidget* window, BrowserView& view)
     m_view.DownloadProgress = [this](const BrowserView::Download& download) {
         progressed(download);
     };
+    m_moveTicks.setInterval(200);
+    connect(&m_moveTicks, &QTimer::timeout, this, &BrowserDownloads::reportMoves);
+    // An end that skips the window's own, as the login dialog's Cancel, leaves nothing either.
+    m_cleaner = ProgramEnd::addCleaner([this] { endAll(); });
 }
 
 BrowserDownloads::~BrowserDownloads()
 {
+    ProgramEnd::removeCleaner(m_cleaner);
     m_view.DownloadOffered = nullptr;
     m_view.DownloadProgress = nullptr;
     endAll();
@@ -50,7 +57,7 @@ QList<quint32> BrowserDownloads::running() const
 {
     QList<quint32> ids;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        if (it->phase == Phase::Saving)
+        if (it->phase == Phase::Saving || it->phase == Phase::Moving)
             ids << it.key();
     }
     return ids;
@@ -58,8 +65,9 @@ QList<quint32> BrowserDownloads::running() const
 
 void BrowserDownloads::offered(const BrowserView::Offer& offer)
 {
-    // One question at a time: what the page offers meanwhile is refused unasked.
-    if (m_saveQuestion || m_items.contains(offer.id)) {
+    // One question at a time: what the page offers meanwhile is refused unasked, and so is all
+    // a page offers once the user refused its further downloads.
+    if (m_saveQuestion || m_items.contains(offer.id) || offer.page == m_refusedPage) {
         m_view.CancelDownload(offer.id);
         return;
     }
@@ -72,12 +80,17 @@ void BrowserDownloads::offered(const BrowserView::Offer& offer)
     ask->setAttribute(Qt::WA_DeleteOnClose);
     DownloadQuestions::save(*ask, item.name, offer.site);
     const quint32 id = offer.id;
-    connect(ask, &QMessageBox::finished, this, [this, id](int result) {
+    const QPointer<QPushButton> refuseAll = DownloadQuestions::refuseFurther(*ask);
+    const int page = offer.page;
+    connect(ask, &QMessageBox::finished, this, [this, id, ask, refuseAll, page](int result) {
         m_saveQuestion = nullptr;
+        if (refuseAll && ask->clickedButton() == refuseAll)
+            m_refusedPage = page;
         answered(id, result == QMessageBox::Save);
     });
     m_saveQuestion = ask;
-    ask->open();
+    // Shown, not opened: open() would make it window-modal.
+    ask->show();
 }
 
 void BrowserDownloads::answered(quint32 id, bool save)
@@ -129,24 +142,91 @@ void BrowserDownloads::progressed(const BrowserView::Download& download)
     switch (download.state) {
     case State::Running:
         break;
-    case State::Finished: {
-        QString error;
-        it->phase = Phase::Ended;
-        if (!DownloadTarget::moveInto(download.path, it->reserved, &error)) {
-            QFile::remove(it->reserved);
-            m_view.CancelDownload(download.id);
-            shown.state = State::Failed;
-            shown.reason = error;
-        }
+    case State::Finished:
+        if (it->phase == Phase::Saving)
+            moveIntoPlace(download.id, *it, download);
+        return;
+    case State::Saving:
         break;
-    }
     case State::Failed:
     case State::Cancelled:
         // Neither the reserved name nor the view's part of the file stays.
         it->phase = Phase::Ended;
-        QFile::remove(it->reserved);
+        DownloadTarget::release(it->reserved);
         m_view.CancelDownload(download.id);
         break;
+    }
+    show(shown);
+}
+
+void BrowserDownloads::moveIntoPlace(
+    quint32 id, Item& item, const BrowserView::Download& finished)
+{
+    // Across file systems the move is a copy as long as the file: the windows keep working.
+    item.phase = Phase::Moving;
+    auto move = std::make_shared<Move>();
+    item.move = move;
+    const QString from = finished.path;
+    const QString to = item.reserved;
+    move->thread = QThread::create([move, from, to] {
+        move->saved = DownloadTarget::moveInto(from, to, &move->error, [move](qint64 copied) {
+            move->copied = copied;
+            return !move->stop;
+        });
+    });
+    connect(move->thread, &QThread::finished, this, [this, id] { moved(id); });
+    BrowserView::Download saving = finished;
+    saving.path = item.reserved;
+    saving.received = 0;
+    saving.total = finished.received;
+    saving.state = BrowserView::Download::State::Saving;
+    item.last = saving;
+    show(saving);
+    move->thread->start();
+    m_moveTicks.start();
+}
+
+void BrowserDownloads::reportMoves()
+{
+    bool anyLeft = false;
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->phase != Phase::Moving || !it->move)
+            continue;
+        anyLeft = true;
+        it->last.received = it->move->copied;
+        show(it->last);
+    }
+    if (!anyLeft)
+        m_moveTicks.stop();
+}
+
+void BrowserDownloads::moved(quint32 id)
+{
+    auto it = m_items.find(id);
+    if (it == m_items.end() || !it->move)
+        return;
+    const std::shared_ptr<Move> move = std::exchange(it->move, nullptr);
+    move->thread->wait();
+    delete move->thread;
+    // Cancelled while it moved: the file does not stay, even when the move had just ended.
+    if (it->phase != Phase::Moving) {
+        if (!move->saved.isEmpty())
+            QFile::remove(move->saved);
+        return;
+    }
+    it->phase = Phase::Ended;
+    BrowserView::Download shown = it->last;
+    shown.id = id;
+    if (move->saved.isEmpty()) {
+        m_view.CancelDownload(id);
+        shown.state = BrowserView::Download::State::Failed;
+        shown.reason = move->error;
+    } else {
+        // A file put under the name meanwhile leaves the download the next free one.
+        it->reserved = move->saved;
+        shown.path = move->saved;
+        shown.received = shown.total;
+        shown.state = BrowserView::Download::State::Finished;
     }
     show(shown);
 }
@@ -155,11 +235,18 @@ void BrowserDownloads::end(quint32 id, Item& item)
 {
     if (item.phase == Phase::Ended)
         return;
-    const bool listed = item.phase == Phase::Saving;
+    const bool listed = item.phase == Phase::Saving || item.phase == Phase::Moving;
     item.phase = Phase::Ended;
     m_view.CancelDownload(id);
-    if (!item.reserved.isEmpty())
-        QFile::remove(item.reserved);
+    if (const std::shared_ptr<Move> move = std::exchange(item.move, nullptr)) {
+        // Stopped within a step of the copy, which then removes its own partial file.
+        move->stop = true;
+        move->thread->wait();
+        delete move->thread;
+        if (!move->saved.isEmpty())
+            QFile::remove(move->saved);
+    }
+    DownloadTarget::release(item.reserved);
     if (listed) {
         BrowserView::Download cancelled = item.last;
         cancelled.id = id;
@@ -176,26 +263,7 @@ void BrowserDownloads::show(const BrowserView::Download& download)
     shown->report(download);
     if (isNew && !shown->isVisible())
         shown->show();
-    const QString name = QFileInfo(download.path).fileName();
-    using State = BrowserView::Download::State;
-    switch (download.state) {
-    case State::Running:
-        m_window->setWindowTitle(download.total > 0
-                ? QStringLiteral("Downloading %1: %2%")
-                      .arg(name, QString::number(download.received * 100 / download.total))
-                : QStringLiteral("Downloading %1: %2 KB")
-                      .arg(name, QString::number(download.received / 1024)));
-        break;
-    case State::Finished:
-        m_window->setWindowTitle(QStringLiteral("Saved %1").arg(name));
-        break;
-    case State::Failed:
-        m_window->setWindowTitle(QStringLiteral("Download failed: %1").arg(name));
-        break;
-    case State::Cancelled:
-        m_window->setWindowTitle(QStringLiteral("Download cancelled: %1").arg(name));
-        break;
-    }
+    m_window->setWindowTitle(DownloadsList::titleText(download));
 }
 
 bool BrowserDownloads::holdClose(const std::function<void()>& then, bool exiting)

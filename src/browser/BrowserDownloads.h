@@ -8,10 +8,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class DownloadsList;
 class QMessageBox;
+class QThread;
 class QWidget;
 
 // A browser window's downloads, each from the page's offer to its end: the question, the name
@@ -41,7 +45,18 @@ private:
     {
         Asking,
         Saving,
+        // The whole file is being moved into the download folder.
+        Moving,
         Ended
+    };
+    // A finished file's move into place, off the interface thread.
+    struct Move
+    {
+        std::atomic<qint64> copied { 0 };
+        std::atomic<bool> stop { false };
+        QString saved;
+        QString error;
+        QThread* thread = nullptr;
     };
     struct Item
     {
@@ -51,11 +66,15 @@ private:
         Phase phase = Phase::Asking;
         BrowserView::Download last;
         bool reported = false;
+        std::shared_ptr<Move> move;
     };
     void offered(const BrowserView::Offer& offer);
     void answered(quint32 id, bool save);
     void progressed(const BrowserView::Download& download);
     void end(quint32 id, Item& item);
+    void moveIntoPlace(quint32 id, Item& item, const BrowserView::Download& finished);
+    void moved(quint32 id);
+    void reportMoves();
     void show(const BrowserView::Download& download);
     void askToCancel(int running, bool exiting);
     static void dismiss(QMessageBox* question);
@@ -69,4 +88,9 @@ private:
     // What waits on the cancel question: the window's close, the program's exit.
     QList<std::function<void()>> m_afterCancel;
     QPointer<DownloadsList> m_list;
+    // The page whose further offers the user refused, by the view's number of it.
+    int m_refusedPage = -1;
+    // Shows the progress of the moves while any runs.
+    QTimer m_moveTicks;
+    int m_cleaner = 0;
 };

@@ -19,7 +19,15 @@ void save(QMessageBox& ask, const QString& name, const QString& site)
     ask.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
     ask.setDefaultButton(QMessageBox::Save);
     ask.setEscapeButton(QMessageBox::Cancel);
-    ask.setWindowModality(Qt::WindowModal);
+    // Not modal, as a browser's download question: the window, its close box included, keeps
+    // working, and closing it counts as Cancel.
+    ask.setWindowModality(Qt::NonModal);
+}
+
+QPushButton* refuseFurther(QMessageBox& ask)
+{
+    return ask.addButton(
+        QStringLiteral("&Refuse further downloads from this page"), QMessageBox::RejectRole);
 }
 
 QPushButton* cancelRunning(QMessageBox& ask, int running, bool exiting)

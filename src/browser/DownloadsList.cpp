@@ -102,7 +102,7 @@ void DownloadsList::report(const BrowserView::Download& download)
 {
     Row& r = rowFor(download);
     using State = BrowserView::Download::State;
-    r.running = download.state == State::Running;
+    r.running = download.state == State::Running || download.state == State::Saving;
     r.cancel->setEnabled(r.running);
     if (download.total > 0) {
         r.progress->setRange(0, 100);
@@ -115,24 +115,51 @@ void DownloadsList::report(const BrowserView::Download& download)
         r.progress->setValue(download.state == State::Finished ? 100 : 0);
     }
     r.progress->setTextVisible(download.total > 0 || download.state == State::Finished);
+    if (download.state == State::Finished)
+        r.progress->setValue(100);
+    r.state->setText(stateText(download));
+}
+
+QString DownloadsList::stateText(const BrowserView::Download& download)
+{
+    using State = BrowserView::Download::State;
     switch (download.state) {
     case State::Running:
-        r.state->setText(QStringLiteral("%1 KB received").arg(download.received / 1024));
-        break;
+        return QStringLiteral("%1 KB received").arg(download.received / 1024);
+    case State::Saving:
+        return QStringLiteral("Moving into %1").arg(QFileInfo(download.path).absolutePath());
     case State::Finished:
-        r.progress->setValue(100);
-        r.state->setText(
-            QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath()));
-        break;
+        return QStringLiteral("Saved in %1").arg(QFileInfo(download.path).absolutePath());
     case State::Cancelled:
-        r.state->setText(QStringLiteral("Cancelled"));
-        break;
+        return QStringLiteral("Cancelled");
     case State::Failed:
-        r.state->setText(download.reason.isEmpty()
-                ? QStringLiteral("Failed")
-                : QStringLiteral("Failed: %1").arg(download.reason));
         break;
     }
+    return download.reason.isEmpty() ? QStringLiteral("Failed")
+                                     : QStringLiteral("Failed: %1").arg(download.reason);
+}
+
+QString DownloadsList::titleText(const BrowserView::Download& download)
+{
+    const QString name = QFileInfo(download.path).fileName();
+    using State = BrowserView::Download::State;
+    switch (download.state) {
+    case State::Running:
+        return download.total > 0
+            ? QStringLiteral("Downloading %1: %2%")
+                  .arg(name, QString::number(download.received * 100 / download.total))
+            : QStringLiteral("Downloading %1: %2 KB")
+                  .arg(name, QString::number(download.received / 1024));
+    case State::Saving:
+        return QStringLiteral("Saving %1").arg(name);
+    case State::Finished:
+        return QStringLiteral("Saved %1").arg(name);
+    case State::Failed:
+        return QStringLiteral("Download failed: %1").arg(name);
+    case State::Cancelled:
+        break;
+    }
+    return QStringLiteral("Download cancelled: %1").arg(name);
 }
 
 bool DownloadsList::eventFilter(QObject* watched, QEvent* event)

@@ -25,6 +25,11 @@ public:
     QList<quint32> running() const;
     bool contains(quint32 id) const { return m_downloads.contains(id); }
 
+    // What the row says of the download, and what the window's title says of it; the one place of
+    // these texts.
+    static QString stateText(const BrowserView::Download& download);
+    static QString titleText(const BrowserView::Download& download);
+
     // Cancel was pressed on a running download.
     std::function<void(quint32 id)> CancelRequested;
 

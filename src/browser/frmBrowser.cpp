@@ -89,6 +89,7 @@ frmBrowser::frmBrowser()
     // Keys reach the box or, sent on by it, its text field.
     cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
+    connect(cboAddress->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
 
     m_view = BrowserView::create(this);
     QWidget* view = m_view->widget();
@@ -280,6 +281,7 @@ void frmBrowser::cboAddress_Click()
 {
     if (SuppressAddressClick)
         return;
+    m_typing = false;
     timTimer->start();
     m_view->Navigate(cboAddress->currentText());
 }
@@ -301,10 +303,22 @@ void frmBrowser::brwWebBrowser_NavigateComplete2()
         }
     }
     SuppressAddressClick = true;
+    // What the user is typing stays, however often the page moves.
+    QLineEdit* edit = cboAddress->lineEdit();
+    const QString typed = edit->text();
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
     if (found >= 0)
         cboAddress->removeItem(found);
     cboAddress->insertItem(0, reached);
     cboAddress->setCurrentIndex(0);
+    if (m_typing) {
+        edit->setText(typed);
+        if (selectionStart >= 0)
+            edit->setSelection(selectionStart, selectionLength);
+        edit->setCursorPosition(cursor);
+    }
     // Selecting an entry is a click on the box, as when the user picks it.
     cboAddress_Click();
     SuppressAddressClick = false;
@@ -323,6 +337,7 @@ void frmBrowser::timTimer_Timer()
 void frmBrowser::tbToolBar_ButtonClick(QAction* Button)
 {
     timTimer->start();
+    m_typing = false;
     const QString key = Button->data().toString();
     if (key == QLatin1String("Back")) {
         m_view->GoBack();

@@ -71,4 +71,7 @@ private:
     // The box's focus is leaving: an activation now is not the user's choice of an entry.
     bool m_addressLosingFocus = false;
     BrowserDownloads* m_downloads = nullptr;
+    // The user has typed in the address box since last going anywhere: a page's own moves leave
+    // the text alone.
+    bool m_typing = false;
 };

@@ -4,6 +4,7 @@
 
 #include "base/AppIcon.h"
 #include "base/AppSettings.h"
+#include "base/ProgramEnd.h"
 #include "base/Forms.h"
 #include "base/Sites.h"
 #include "frmMain.h"
@@ -69,6 +70,7 @@ int Application::run(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUNGSMITH_VERSION));
     QApplication::setWindowIcon(AppIcon::themed());
+    ProgramEnd::cleanUpOnSignals();
 
     Sites::loadCurrent();
     QPointer<frmMain> main = Forms::get<frmMain>();

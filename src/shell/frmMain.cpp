@@ -9,6 +9,7 @@
 #include "base/MsgBox.h"
 #include "base/PageAddresses.h"
 #include "base/PageZoom.h"
+#include "base/ProgramEnd.h"
 #include "base/Sites.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
@@ -71,6 +72,16 @@ QString frmMain::caption()
 
 frmMain::frmMain()
 {
+    // Every way out of the program asks about the browser window's running downloads.
+    ProgramEnd::setHold([](const std::function<void()>& then) {
+        frmBrowser* browser = Forms::existing<frmBrowser>();
+        return browser && Forms::isLoaded(browser) && browser->holdExit(then);
+    });
+    // Run after the browser window's own: the views' private folder goes last.
+    ProgramEnd::addCleaner([self = QPointer<frmMain>(this)] {
+        if (self && self->m_browser)
+            self->m_browser->endingNow();
+    });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
     setWindowIcon(AppIcon::themed());

@@ -13,6 +13,7 @@
 #include "base/MsgBox.h"
 #include "base/NetworkProxy.h"
 #include "base/PageAddresses.h"
+#include "base/ProgramEnd.h"
 #include "base/Sites.h"
 #include "frmLoginHelp.h"
 
@@ -22,8 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdio>
-#include <unistd.h>
 
 frmLogin::frmLogin()
     : FormDialog(
@@ -259,9 +258,10 @@ void frmLogin::cmdCancel_Click()
         return;
     }
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
-    // Cancel ends the program at once: no other window's closing steps run.
-    std::fflush(nullptr);
-    ::_exit(0);
+    // Cancel ends the program at once: no other window's closing steps run. Downloads still
+    // running are asked about first, as at File, Exit, and no file of theirs stays.
+    if (!ProgramEnd::hold([] { ProgramEnd::now(0); }))
+        ProgramEnd::now(0);
 }
 
 void frmLogin::reject()

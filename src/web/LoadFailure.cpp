@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "LoadFailure.h"
 
+#include <QUrl>
 #include <QWebEngineLoadingInfo>
 
 namespace LoadFailure {
@@ -18,6 +19,17 @@ QString reason(const QWebEngineLoadingInfo& loading)
         return QStringLiteral("it answered HTTP %1").arg(loading.errorCode());
     default:
         break;
+    }
+    // A page of the computer's own, dropped on the view or typed: no connection was involved.
+    if (loading.url().isLocalFile()) {
+        switch (loading.errorCode()) {
+        case -6: // file not found
+            return QStringLiteral("the file was not found");
+        case -10: // access denied
+            return QStringLiteral("the file may not be read");
+        default:
+            return QStringLiteral("the file could not be read");
+        }
     }
     switch (loading.errorCode()) {
     case -102: // connection refused

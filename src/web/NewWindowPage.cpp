@@ -5,7 +5,7 @@
 #include <QTimer>
 
 NewWindowPage::NewWindowPage(QWebEnginePage* opener)
-    : QWebEnginePage(opener->profile(), opener)
+    : WebPage(opener->profile(), opener)
     , m_opener(opener)
 { }
 

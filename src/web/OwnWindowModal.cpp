@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "OwnWindowModal.h"
 
+#include "GiveWay.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -58,8 +60,10 @@ int execOverOwnWindow(QDialog* dialog, QWidget* view)
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
-    if (dialog->isVisible())
+    if (dialog->isVisible()) {
+        const GiveWay::Question waiting;
         loop.exec(QEventLoop::DialogExec);
+    }
     for (const QPointer<QWidget>& part : std::as_const(switchedOff)) {
         if (part)
             part->setEnabled(true);

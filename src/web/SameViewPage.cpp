@@ -2,19 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "SameViewPage.h"
 
+#include "GiveWay.h"
 #include "NewWindowPage.h"
 #include "base/PageOrigin.h"
 
 #include <QFileDialog>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWebEngineView>
-
-namespace {
-// Off unless asked for: a page may log its own address, which carries the password.
-Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
-} // namespace
 
 const QString SameViewPage::ViewSourceScheme = QStringLiteral("view-source");
 
@@ -51,17 +46,13 @@ QStringList SameViewPage::chooseFiles(
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     if (!oldFiles.isEmpty())
         dialog->selectFile(oldFiles.first());
-    const bool chosen = dialog->exec() == QDialog::Accepted;
+    bool chosen = false;
+    {
+        const GiveWay::Question waiting;
+        chosen = dialog->exec() == QDialog::Accepted;
+    }
     // The window may have gone while the dialog was open, taking the dialog with it.
     QStringList files = chosen && dialog ? dialog->selectedFiles() : QStringList();
     delete dialog;
     return files;
-}
-
-void SameViewPage::javaScriptConsoleMessage(
-    JavaScriptConsoleMessageLevel, const QString& message, int lineNumber, const QString& sourceID)
-{
-    // The script's own address may carry the password: only its host and port are shown.
-    qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
-        lineNumber, qPrintable(message));
 }

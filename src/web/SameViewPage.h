@@ -22,8 +22,6 @@ protected:
     void triggerAction(WebAction action, bool checked) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
-        int lineNumber, const QString& sourceID) override;
 
 private:
     QPointer<NewWindowPage> m_newWindow;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <optional>
 
 namespace {
 
@@ -37,18 +39,56 @@ class DownloadStaging : public QObject
 public:
     explicit DownloadStaging(QObject* parent)
         : QObject(parent)
-        , m_dir(folderTemplate())
-    { }
-    QString path() const { return m_dir.isValid() ? m_dir.path() : QString(); }
-
-private:
-    static QString folderTemplate()
     {
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         QDir().mkpath(cache);
-        return QDir(cache).filePath(QStringLiteral("downloads-XXXXXX"));
+        removeLeftOvers(cache);
+        m_dir.emplace(QDir(cache).filePath(QStringLiteral("downloads-XXXXXX")));
+        // Held while this run lives: the next start knows a folder whose holder is gone.
+        if (m_dir->isValid()) {
+            m_lock.emplace(m_dir->path() + LockSuffix);
+            m_lock->tryLock(0);
+        }
     }
-    QTemporaryDir m_dir;
+    ~DownloadStaging() override { remove(); }
+    // The folder and its lock go; nothing can be fetched after.
+    void remove()
+    {
+        m_dir.reset();
+        if (m_lock)
+            m_lock->unlock();
+    }
+    QString path() const { return m_dir && m_dir->isValid() ? m_dir->path() : QString(); }
+
+private:
+    // The folders of runs that ended without removing theirs: killed, or crashed.
+    static void removeLeftOvers(const QString& cache)
+    {
+        const QFileInfoList folders = QDir(cache).entryInfoList(
+            { QStringLiteral("downloads-*") }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& folder : folders) {
+            if (folder.isSymLink())
+                continue;
+            const QString lockPath = folder.filePath() + LockSuffix;
+            // A folder another run is only making has no lock yet; one that old has none for good.
+            if (!QFileInfo::exists(lockPath)) {
+                if (folder.lastModified().secsTo(QDateTime::currentDateTime()) > 60)
+                    QDir(folder.filePath()).removeRecursively();
+                continue;
+            }
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            // Taken only when its holder has gone: a running program keeps its own.
+            if (lock.tryLock(0)) {
+                lock.unlock();
+                QDir(folder.filePath()).removeRecursively();
+            }
+        }
+    }
+    // Beside the folder, whose files are the downloads' own.
+    static constexpr QLatin1String LockSuffix { ".held" };
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<QLockFile> m_lock;
 };
 
 DownloadStaging* staging = nullptr;
@@ -63,6 +103,10 @@ QString failureReason(const QWebEngineDownloadRequest& download)
     return download.interruptReasonString();
 }
 } // namespace
+
+const QString WebBrowserView::ReloadedText = QStringLiteral(
+    "This page was loaded again: it shared its renderer with a page in the other window that "
+    "stopped answering, and that renderer was ended.");
 
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
 {
@@ -129,6 +173,18 @@ WebBrowserView::WebBrowserView(QWidget* parent)
             DownloadComplete();
     };
     m_giveWay = new GiveWay(page);
+    m_notice = new QLabel(m_frame);
+    m_notice->setObjectName(QStringLiteral("lblPageNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setMargin(4);
+    m_notice->hide();
+    if (auto* column = qobject_cast<QBoxLayout*>(m_frame->layout()))
+        column->insertWidget(0, m_notice);
+    m_giveWay->ReloadedForOther = [this] {
+        m_notice->setText(ReloadedText);
+        m_notice->show();
+    };
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
         m_requested = false;
@@ -225,7 +281,8 @@ void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
 
 void WebBrowserView::showFailure(const QUrl& url, const QString& reason)
 {
-    m_failedSite = PageOrigin::hostAndPort(url);
+    // A page of the computer's own has no host: its file's name stands for it.
+    m_failedSite = url.isLocalFile() ? url.fileName().left(200) : PageOrigin::hostAndPort(url);
     m_failedReason = reason;
     m_failure->setText(
         QStringLiteral("The page at %1 cannot be shown: %2.")
@@ -261,8 +318,10 @@ void WebBrowserView::noticeCommit()
     m_giveWay->pageCommitted();
     // A page that a load replaced is gone, and its silenced dialogs with it; a move within the
     // page keeps them silenced.
-    if (m_loading)
+    if (m_loading) {
         static_cast<WebPage*>(m_view->page())->allowDialogs();
+        ++m_pages;
+    }
     // A move within the page, by a place in it, its script's history or Back, loads nothing and
     // ends on its commit.
     if (!m_loading)
@@ -293,7 +352,12 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
     }
     // The engine wants its answer now, the user's comes later: the file is fetched into the
     // private folder meanwhile.
-    const Offer offer { id, download->downloadFileName(), PageOrigin::hostAndPort(m_view->url()) };
+    // The engine's own name is read as a path in the private folder, where ".." names the folder
+    // above: the page's name is taken when it gave one.
+    QString name = download->suggestedFileName();
+    if (name.isEmpty())
+        name = download->downloadFileName();
+    const Offer offer { id, name, PageOrigin::hostAndPort(m_view->url()), m_pages };
     stage(download);
     DownloadOffered(offer);
 }
@@ -350,6 +414,15 @@ void WebBrowserView::endDownload(quint32 id)
     removeStaged(id);
 }
 
+void WebBrowserView::endingNow()
+{
+    const QList<quint32> ids = m_downloads.keys();
+    for (quint32 id : ids)
+        endDownload(id);
+    if (staging)
+        staging->remove();
+}
+
 void WebBrowserView::removeStaged(quint32 id)
 {
     if (!staging || staging->path().isEmpty())
@@ -385,8 +458,13 @@ void WebBrowserView::setZoomPercent(int percent)
 
 void WebBrowserView::Navigate(const QString& address)
 {
+    m_notice->hide();
     // Read as a browser's address box reads it: a bare host name gets its scheme.
     const QUrl url = QUrl::fromUserInput(address);
+    // A script typed as an address would run in the page shown, with its rights; it is no place
+    // to go, so nothing happens.
+    if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
+        return;
     // Busy from the request on: the engine reports the start of the load only a moment later.
     const auto go = [this, url] {
         m_requested = m_requested || url.isValid();
@@ -398,6 +476,7 @@ void WebBrowserView::Navigate(const QString& address)
 
 void WebBrowserView::Stop()
 {
+    m_notice->hide();
     m_requested = false;
     m_loading = false;
     m_view->stop();
@@ -406,6 +485,7 @@ void WebBrowserView::Stop()
 
 void WebBrowserView::Refresh()
 {
+    m_notice->hide();
     const auto go = [this] {
         m_requested = m_requested || !m_view->url().isEmpty();
         m_view->reload();
@@ -416,6 +496,7 @@ void WebBrowserView::Refresh()
 
 void WebBrowserView::GoBack()
 {
+    m_notice->hide();
     const auto go = [this] {
         // The engine shows a page's source in place of the page's own history entry; Back
         // returns to the page.
@@ -434,6 +515,7 @@ void WebBrowserView::GoBack()
 
 void WebBrowserView::GoForward()
 {
+    m_notice->hide();
     const auto go = [this] {
         m_requested = m_requested || m_view->history()->canGoForward();
         m_view->forward();

@@ -39,8 +39,12 @@ public:
     void setZoomPercent(int percent) override;
     int zoomPercent() const override { return m_zoomPercent; }
     void CancelDownload(quint32 id) override;
+    void endingNow() override;
 
     QWebEngineView* view() const { return m_view; }
+    // Shown above a page that was loaded again after another page's renderer, which it shared,
+    // was ended; the user's next navigation takes it away.
+    static const QString ReloadedText;
     static QWebEngineProfile* profile();
 
 private:
@@ -64,6 +68,7 @@ private:
     // Stands in for a page that could not be shown, naming its host and port and the reason; the
     // engine's own error page would show the whole address, which carries the password.
     QPointer<QLabel> m_failure;
+    QPointer<QLabel> m_notice;
     QString m_failedSite;
     QString m_failedReason;
     // A failed load ends once both the engine's end and its reason have come, in either order.
@@ -71,6 +76,8 @@ private:
     bool m_failureNoted = false;
     // Loads started so far, so a late answer about an earlier one is known.
     int m_loads = 0;
+    // Pages a load has put in the view so far.
+    int m_pages = 0;
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;

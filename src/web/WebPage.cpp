@@ -9,6 +9,7 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSslCertificate>
@@ -20,6 +21,9 @@
 #include <QWebEngineView>
 
 namespace {
+// Off unless asked for: a page may log its own address, which carries the password.
+Q_LOGGING_CATEGORY(lcPageConsole, "rungsmith.page.console", QtWarningMsg)
+
 // The engine's own text for the question before leaving a page.
 const char* const LeaveText
     = "Are you sure you want to leave this page? Changes that you made may not be saved.";
@@ -194,6 +198,14 @@ bool WebPage::javaScriptPrompt(
     if (result)
         *result = accepted ? value : QString();
     return accepted;
+}
+
+void WebPage::javaScriptConsoleMessage(
+    JavaScriptConsoleMessageLevel, const QString& message, int lineNumber, const QString& sourceID)
+{
+    // The script's own address may carry the password: only its host and port are shown.
+    qCInfo(lcPageConsole, "%s:%d: %s", qPrintable(PageOrigin::hostAndPort(QUrl(sourceID))),
+        lineNumber, qPrintable(message));
 }
 
 void WebPage::askForPassword(const QString& host, QAuthenticator* authenticator, bool proxy)

@@ -16,7 +16,8 @@ class QAuthenticator;
 class QMessageBox;
 
 // A page that is not trusted: its script dialogs block only its own window and can be silenced,
-// they and the password dialog name only its host and port. It gets none of the desktop's
+// they, the password dialog and its console messages (off unless asked for) name only its host
+// and port. It gets none of the desktop's
 // devices, and opens a link with another program only when the user says so.
 class WebPage : public QWebEnginePage
 {
@@ -52,6 +53,8 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
         const QString& defaultValue, QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+        int lineNumber, const QString& sourceID) override;
 
 private:
     // Shows the dialog over the page's window; true when the user accepted it.

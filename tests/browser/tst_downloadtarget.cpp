@@ -36,6 +36,9 @@ private slots:
                                                << "download";
         QTest::newRow("dangling link is taken") << QStringList { "->a.txt" } << "a.txt"
                                                 << "a (1).txt";
+        // Another download's reservation, or one a killed run left.
+        QTest::newRow("a partial file takes the name") << QStringList { "a.txt.part" } << "a.txt"
+                                                       << "a (1).txt";
         // The copy's name was built by chained replacements, which read a %1 in the name.
         QTest::newRow("percent markers in a taken name")
             << QStringList { "a%1 %2.txt" } << "a%1 %2.txt"
@@ -90,6 +93,11 @@ private slots:
             << QString::fromUtf16(u"\u2066a\u2069\u200Fb\u061C.txt") << "ab.txt";
         QTest::newRow("zero-width space, byte order mark and soft hyphen")
             << QString::fromUtf16(u"\uFEFFin\u200Bvoice\u00AD.pdf") << "invoice.pdf";
+        // Default-ignorable, though not format characters.
+        QTest::newRow("combining grapheme joiner and variation selector")
+            << QString::fromUtf16(u"in\u034Fvoice\uFE0F.pdf") << "invoice.pdf";
+        QTest::newRow("hangul fillers and tags")
+            << QString::fromUtf16(u"a\u3164b\U000E0041.txt") << "ab.txt";
         QTest::newRow("spaces around") << "  a.txt  "
                                        << "a.txt";
         QTest::newRow("300 bytes keep the extension")
@@ -118,10 +126,17 @@ private slots:
         QTemporaryDir dir;
         // Asked twice before anything is written, the two answers still differ.
         const QString first = DownloadTarget::pathFor(dir.path(), QStringLiteral("a.txt"));
-        const QString second = DownloadTarget::pathFor(dir.path(), QStringLiteral("a.txt"));
+        const QString second = DownloadTarget::pathFor(dir.path(), QStringLiteral("a (1).txt"));
+        const QString third = DownloadTarget::pathFor(dir.path(), QStringLiteral("a.txt"));
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("a.txt"));
-        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("a (1).txt"));
-        QVERIFY(QFileInfo(first).isFile() && QFileInfo(second).isFile());
+        QCOMPARE(QFileInfo(third).fileName(), QStringLiteral("a (2).txt"));
+        // Only partial files hold them: an empty file under a download's name would look whole.
+        for (const QString& path : { first, second, third }) {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(QFileInfo(DownloadTarget::partName(path)).isFile());
+        }
+        DownloadTarget::release(first);
+        QVERIFY(!QFileInfo::exists(DownloadTarget::partName(first)));
     }
 
     void aFolderThatTakesNoFileSaysWhy_data()
@@ -154,17 +169,22 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("size");
-        QTest::addColumn<bool>("moved");
-        QTest::newRow("same file system") << "same" << 4096 << true;
-        QTest::newRow("another file system") << "small" << 4096 << true;
-        QTest::newRow("another file system, full") << "small" << 2 * 1024 * 1024 << false;
-        QTest::newRow("folder gone") << "gone" << 4096 << false;
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("same file system") << "same" << 4096 << "big.bin";
+        QTest::newRow("another file system") << "small" << 4096 << "big.bin";
+        QTest::newRow("another file system, in steps")
+            << "small" << 3 * 1024 * 1024 + 5 << "big.bin";
+        QTest::newRow("another file system, full") << "small" << 9 * 1024 * 1024 << "";
+        QTest::newRow("another file system, stopped") << "stop" << 3 * 1024 * 1024 << "";
+        QTest::newRow("folder gone") << "gone" << 4096 << "";
+        // The name stays free while the download runs; a file put there meanwhile is kept.
+        QTest::newRow("a file took the name meanwhile") << "taken" << 4096 << "big (1).bin";
     }
     void finishedFileIsMovedIntoPlace()
     {
         QFETCH(QString, target);
         QFETCH(int, size);
-        QFETCH(bool, moved);
+        QFETCH(QString, saved);
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("7"));
         QFile held(from);
@@ -173,26 +193,53 @@ private slots:
         held.close();
         const QString folder = dir.filePath(target);
         QVERIFY(QDir().mkpath(folder));
-        if (target == QLatin1String("small")
+        const bool other = target == QLatin1String("small") || target == QLatin1String("stop");
+        if (other
             && QProcess::execute(QStringLiteral("mount"),
                    { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       QStringLiteral("size=1m"), QStringLiteral("tmpfs"), folder })
+                       QStringLiteral("size=8m"), QStringLiteral("tmpfs"), folder })
                 != 0)
             QSKIP("Another, small file system needs mount, which needs root here.");
         const auto unmount = qScopeGuard([&] {
-            if (target == QLatin1String("small"))
+            if (other)
                 QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), folder });
         });
         const QString to = DownloadTarget::pathFor(folder, QStringLiteral("big.bin"));
         QVERIFY(!to.isEmpty());
         if (target == QLatin1String("gone"))
             QVERIFY(QDir(folder).removeRecursively());
+        if (target == QLatin1String("taken")) {
+            QFile someone(to);
+            QVERIFY(someone.open(QIODevice::WriteOnly));
+            someone.write("theirs");
+        }
+        QList<qint64> steps;
         QString error;
-        QCOMPARE(DownloadTarget::moveInto(from, to, &error), moved);
-        QCOMPARE(QFileInfo(to).size(), moved ? size : 0);
-        QCOMPARE(QFileInfo::exists(to), moved);
-        QCOMPARE(QFileInfo::exists(from), !moved);
-        QCOMPARE(error.isEmpty(), moved);
+        const QString result = DownloadTarget::moveInto(from, to, &error, [&](qint64 copied) {
+            steps << copied;
+            return target != QLatin1String("stop") || steps.size() < 2;
+        });
+        QCOMPARE(QFileInfo(result).fileName(), saved);
+        QCOMPARE(error.isEmpty(), !saved.isEmpty());
+        QCOMPARE(QFileInfo::exists(from), saved.isEmpty());
+        // Neither a partial copy nor the reservation stays.
+        QVERIFY(!QFileInfo::exists(DownloadTarget::partName(to)));
+        if (saved.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(to));
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        } else {
+            QCOMPARE(QFileInfo(result).size(), size);
+        }
+        if (target == QLatin1String("taken")) {
+            QFile someone(to);
+            QVERIFY(someone.open(QIODevice::ReadOnly));
+            QCOMPARE(someone.readAll(), QByteArray("theirs"));
+        }
+        // Copied across in steps, each told.
+        if (target == QLatin1String("small") && !saved.isEmpty() && size > 2 * 1024 * 1024)
+            QVERIFY2(steps.size() >= 3 && steps.last() == size, qPrintable(QString::number(steps.size())));
+        if (target == QLatin1String("stop"))
+            QCOMPARE(steps.size(), 2);
     }
 
     void missingFolderIsMade()

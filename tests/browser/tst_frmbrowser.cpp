@@ -357,15 +357,17 @@ private slots:
         QCOMPARE(m_log, QStringList { "CancelDownload 8" });
         ask->defaultButton()->click();
         QCOMPARE(m_log, QStringList { "CancelDownload 8" });
-        // The name is taken at once, so a second file of that name gets a copy's name.
+        // The name is taken at once, so a second file of that name gets a copy's name; only its
+        // partial file is there, nothing that looks like the whole file.
         const QString path = folder + QStringLiteral("/report.pdf");
-        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(QFileInfo(DownloadTarget::partName(path)).isFile());
+        QVERIFY(!QFileInfo::exists(path));
         view()->offer(9, QStringLiteral("report.pdf"), site);
         ask = question(w, "DownloadQuestion");
         QVERIFY(ask);
         ask->button(QMessageBox::Save)->click();
         const QString copy = folder + QStringLiteral("/report (1).pdf");
-        QVERIFY(QFileInfo(copy).isFile());
+        QVERIFY(QFileInfo(DownloadTarget::partName(copy)).isFile());
 
         // The view's file, in its private folder.
         const QString staged = m_dir.filePath(QStringLiteral("7"));
@@ -390,7 +392,13 @@ private slots:
         };
         for (const auto& step : steps) {
             view()->DownloadProgress(step.download);
-            QCOMPARE(w->windowTitle(), QLatin1String(step.title));
+            const QString shots = qEnvironmentVariable("RUNGSMITH_SHOTS");
+            if (!shots.isEmpty() && step.download.state == State::Finished) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                w->downloads()->grab().save(shots + QStringLiteral("/downloadmoving.png"));
+            }
+            // The whole file is moved into place off the interface thread.
+            QTRY_COMPARE(w->windowTitle(), QLatin1String(step.title));
             QVERIFY(w->downloads()->isVisible());
             auto* row = w->downloads()->findChild<QWidget*>(
                 QStringLiteral("download-%1").arg(step.download.id));
@@ -482,6 +490,70 @@ private slots:
             qPrintable(state->text()));
     }
 
+    // A page moving ten times a second rewrote the address box under the user's fingers, and the
+    // typed address was never requested.
+    void pageMovesLeaveTheTypedAddress()
+    {
+        frmBrowser* w = open(QString());
+        QLineEdit* edit = w->cboAddress->lineEdit();
+        const QString loop = QStringLiteral("http://127.0.0.1:8080/loop?");
+        view()->commit(loop + QStringLiteral("0"), QStringLiteral("Loop"));
+        QCOMPARE(edit->text(), loop + QStringLiteral("0"));
+        edit->selectAll();
+        const QString typed = QStringLiteral("example.org/ladder");
+        for (int i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(edit, typed.at(i).toLatin1());
+            view()->commit(loop + QString::number(i + 1), QStringLiteral("Loop"));
+            QCOMPARE(edit->text(), typed.left(i + 1));
+            QCOMPARE(edit->cursorPosition(), i + 1);
+        }
+        // The page's addresses are still listed.
+        QCOMPARE(w->cboAddress->itemText(0), loop + QString::number(typed.size()));
+        m_log.clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_log, QStringList { "Navigate " + typed });
+        // Gone where the user asked, the box follows the pages again.
+        view()->commit(QStringLiteral("http://example.org/ladder"), QStringLiteral("Ladder"));
+        QCOMPARE(edit->text(), QStringLiteral("http://example.org/ladder"));
+    }
+
+    // A page offering file after file held its window: each refusal brought the next question.
+    // The user refuses the page's further downloads; a new page may ask again.
+    void refusedPageOffersNoMore()
+    {
+        frmBrowser* w = open(QString());
+        const QString site = QStringLiteral("127.0.0.1:8080");
+        view()->offer(1, QStringLiteral("a.txt"), site, 4);
+        QMessageBox* ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        // Not modal: the window's close box and menus keep working while it is open.
+        QCOMPARE(ask->windowModality(), Qt::NonModal);
+        QAbstractButton* refuse = nullptr;
+        const auto buttons = ask->buttons();
+        for (QAbstractButton* b : buttons) {
+            if (b->text() == QLatin1String("&Refuse further downloads from this page"))
+                refuse = b;
+        }
+        QVERIFY(refuse);
+        // For a person to look at: the question as it shows.
+        const QString shots = qEnvironmentVariable("RUNGSMITH_SHOTS");
+        if (!shots.isEmpty())
+            ask->grab().save(shots + QStringLiteral("/downloadquestion.png"));
+        refuse->click();
+        for (quint32 id = 2; id < 50; ++id)
+            view()->offer(id, QStringLiteral("a.txt"), site, 4);
+        QVERIFY(!question(w, "DownloadQuestion"));
+        QCOMPARE(m_log.size(), 49);
+        QCOMPARE(m_log.last(), QStringLiteral("CancelDownload 49"));
+        view()->offer(50, QStringLiteral("b.txt"), site, 5);
+        ask = question(w, "DownloadQuestion");
+        QVERIFY(ask);
+        ask->button(QMessageBox::Cancel)->click();
+        // Plain Cancel refuses this file only.
+        view()->offer(51, QStringLiteral("c.txt"), site, 5);
+        QVERIFY(question(w, "DownloadQuestion"));
+    }
+
     // The questions were boxes on the window's stack, which File, Exit deleted from inside their
     // own wait; each close while a question is open now ends cleanly, and leaves no file.
     void closingWhileAQuestionIsOpen_data()
@@ -512,7 +584,7 @@ private slots:
             ask->button(QMessageBox::Save)->click();
             view()->DownloadProgress({ m_dir.filePath(QStringLiteral("1")), 4096, 5000000,
                 BrowserView::Download::State::Running, 1, {} });
-            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/big.bin")));
+            QVERIFY(QFileInfo::exists(DownloadTarget::partName(folder + QStringLiteral("/big.bin"))));
             w->close();
             QVERIFY(w->isVisible());
             ask = question(w, "CancelDownloadsQuestion");

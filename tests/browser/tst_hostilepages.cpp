@@ -6,22 +6,27 @@
 #include "RawHttpServer.h"
 
 #include "base/AppSettings.h"
+#include "base/AppState.h"
 #include "base/BrowserView.h"
 #include "base/MsgBox.h"
 #include "base/PageAddresses.h"
 #include "browser/frmBrowser.h"
 #include "shell/frmMain.h"
+#include "web/GiveWay.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
@@ -82,6 +87,18 @@ struct Window
         return QTest::qWaitFor(
             [&] { return view->LocationName() == title && !view->Busy(); }, 30000);
     }
+    // What a script of the page gives, as text; empty when the page does not answer.
+    QString evaluate(const QString& script) const
+    {
+        QString result;
+        bool done = false;
+        engine()->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value.toString();
+            done = true;
+        });
+        (void)QTest::qWaitFor([&] { return done; }, 10000);
+        return result;
+    }
     // A left click at a point of the page, as the user's.
     void click(const QPoint& at) const
     {
@@ -109,13 +126,17 @@ class tst_HostilePages : public QObject
         return QString::fromUtf8(runs.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The run where every page shares one renderer, as on a machine short of memory.
+    static bool oneRenderer() { return qEnvironmentVariableIsSet("RUNGSMITH_ONE_RENDERER"); }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_league.start());
         // A camera and a microphone for the engine to ask about, on any machine.
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream"
+                + (oneRenderer() ? " --renderer-process-limit=1" : ""));
         AppSettings::setFilePath(m_dir.filePath(QStringLiteral("rungsmith.conf")));
         MsgBox::setHandler([this](const QString& text) { m_messages << text; });
         // The desktop's opener is looked for once, on the PATH: a stand-in noting its arguments.
@@ -226,6 +247,183 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 30000);
         // The page was silenced until it was gone: none of its dialogs came back.
         QCOMPARE(shown, 2);
+    }
+
+    void pagesWaitingOnAQuestionKeepWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("command");
+        // question: "leave", the page's own leave-page question; "other", a script dialog in the
+        // other window.
+        QTest::newRow("main, F3, leave question") << "main"
+                                                  << "leave"
+                                                  << "f3";
+        QTest::newRow("browser, Home, leave question") << "browser"
+                                                       << "leave"
+                                                       << "home";
+        QTest::newRow("main, Stop, alert in the browser window") << "main"
+                                                                 << "other"
+                                                                 << "stop";
+        QTest::newRow("browser, Stop, alert in the main window") << "browser"
+                                                                 << "other"
+                                                                 << "stop";
+    }
+
+    // A question on screen holds the engine; the give-way took it for a hung page, ended the
+    // renderer two seconds later, and what the user had typed was lost.
+    void pagesWaitingOnAQuestionKeepWhatWasTyped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, question);
+        QFETCH(QString, command);
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) {
+            if (target(request).startsWith("/alert"))
+                return page("<title>Alert</title><script>setTimeout(() => alert('wait'), 50)"
+                            "</script>");
+            return page("<title>Form</title><body style='margin:0'><input id=t "
+                        "style='position:absolute;left:0;top:0;width:300px;height:40px'>"
+                        "<script>onbeforeunload = e => { e.preventDefault(); "
+                        "e.returnValue = ''; }</script>");
+        };
+        QVERIFY(server.listen());
+        AppState::LadderName = QStringLiteral("alice");
+        AppState::LadderCode = QStringLiteral("demo");
+        Window w(window);
+        QVERIFY(w.load(server.base() + QStringLiteral("/form"), QStringLiteral("Form")));
+        const qint64 renderer = w.engine()->page()->renderProcessPid();
+        w.click(QPoint(50, 20));
+        QTest::keyClicks(w.engine()->focusProxy(), QStringLiteral("typed by alice"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.evaluate(QStringLiteral("t.value")),
+            QStringLiteral("typed by alice"), 20000);
+
+        const auto command_ = [&] {
+            if (command == QLatin1String("f3"))
+                w.main->menuEntry(QStringLiteral("main2"))->trigger();
+            else if (command == QLatin1String("home"))
+                w.browser->tbToolBar_ButtonClick(w.browser->button(QStringLiteral("Home")));
+            else if (w.main)
+                w.main->menuEntry(QStringLiteral("stop"))->trigger();
+            else
+                w.browser->tbToolBar_ButtonClick(w.browser->button(QStringLiteral("Stop")));
+        };
+        // The test's own code waits inside the question's wait, so all happens in the answer.
+        bool answered = false;
+        bool stillShown = false;
+        qint64 rendererMeanwhile = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (question == QLatin1String("other"))
+                command_();
+            // Well past the give-way's time, the question still up.
+            QTest::qWait(GiveWay::WaitMs + 1500);
+            stillShown = d->isVisible();
+            rendererMeanwhile = w.engine()->page()->renderProcessPid();
+            d->reject();
+            answered = true;
+        };
+        std::unique_ptr<Window> other;
+        if (question == QLatin1String("other")) {
+            other = std::make_unique<Window>(
+                window == QLatin1String("main") ? QStringLiteral("browser") : QStringLiteral("main"));
+            other->view->Navigate(server.base() + QStringLiteral("/alert"));
+        } else {
+            command_();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        QVERIFY(stillShown);
+        QCOMPARE(rendererMeanwhile, renderer);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.view->Busy(), 30000);
+        QTest::qWait(GiveWay::WaitMs + 500);
+        QCOMPARE(w.engine()->page()->renderProcessPid(), renderer);
+        QCOMPARE(w.view->LocationName(), QStringLiteral("Form"));
+        QCOMPARE(w.evaluate(QStringLiteral("t.value")), QStringLiteral("typed by alice"));
+        other.reset();
+        AppState::reset();
+    }
+
+    // Ending a hung renderer blanked the other window's page when both shared it, without a word.
+    void sharedRendererPagesAreLoadedAgain()
+    {
+        if (!oneRenderer())
+            QSKIP("Only in the run with one renderer for every page.");
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) {
+            if (target(request).startsWith("/loop"))
+                return page("<title>Loop</title><script>setTimeout(() => { while (true) {} }, 300)"
+                            "</script>");
+            return page("<title>Form</title>kept");
+        };
+        QVERIFY(server.listen());
+        Window main(QStringLiteral("main"));
+        QVERIFY(main.load(server.base() + QStringLiteral("/form"), QStringLiteral("Form")));
+        Window browser(QStringLiteral("browser"));
+        QVERIFY(browser.load(server.base() + QStringLiteral("/loop"), QStringLiteral("Loop")));
+        const qint64 renderer = main.engine()->page()->renderProcessPid();
+        QCOMPARE(browser.engine()->page()->renderProcessPid(), renderer);
+        QTest::qWait(500);
+        browser.browser->cboAddress->setEditText(HelpPageUrl());
+        QTest::keyClick(browser.browser->cboAddress->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.view->LocationName(), QStringLiteral("Rungsmith Help"), 30000);
+        // The main window's page is back, and says why it was loaded again.
+        QTRY_COMPARE_WITH_TIMEOUT(main.evaluate(QStringLiteral("document.body.innerText")),
+            QStringLiteral("kept"), 30000);
+        QVERIFY(main.engine()->page()->renderProcessPid() != renderer);
+        auto* notice = main.view->widget()->findChild<QLabel*>(QStringLiteral("lblPageNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(),
+            QStringLiteral("This page was loaded again: it shared its renderer with a page in the "
+                           "other window that stopped answering, and that renderer was ended."));
+    }
+
+    void consoleOfEveryPageIsQuiet_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("main, the page itself")
+            << "main" << QByteArray("console.log('at ' + location.href)");
+        QTest::newRow("main, the page window.open makes")
+            << "main" << QByteArray("window.open('').console.warn('at ' + location.href)");
+        QTest::newRow("browser, the page window.open makes")
+            << "browser"
+            << QByteArray("const w = window.open(''); w.console.error('at ' + location.href); "
+                          "w.document.write('<script>console.log(opener.location.href)</s' + "
+                          "'cript>')");
+    }
+
+    // The hidden page window.open goes through printed its console to the program's standard
+    // error, the password in the page's address with it.
+    void consoleOfEveryPageIsQuiet()
+    {
+        QFETCH(QString, window);
+        QFETCH(QByteArray, script);
+        RawHttpServer server;
+        server.respond = [script](const QByteArray& request) {
+            if (target(request).startsWith("/done"))
+                return page("done");
+            return page("<title>Logs</title><script>" + script + "; fetch('/done')</script>");
+        };
+        QVERIFY(server.listen());
+        static QStringList printed;
+        printed.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                printed << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+                previous(type, context, text);
+            });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        Window w(window);
+        w.view->Navigate(server.base() + QStringLiteral("/logs?pass=wonderland"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestLines.contains("GET /done HTTP/1.1"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Logs"), 30000);
+        QVERIFY(w.view->LocationURL().contains(QLatin1String("pass=")));
+        QTest::qWait(500);
+        QVERIFY2(printed.filter(QStringLiteral("wonderland")).isEmpty(), qPrintable(printed.join('\n')));
+        QVERIFY2(printed.filter(QRegularExpression(QStringLiteral("^js|page\\.console")))
+                     .isEmpty(),
+            qPrintable(printed.join('\n')));
     }
 
     void linksToOtherProgramsAskFirst_data()

@@ -12,14 +12,18 @@
 #include "browser/DownloadTarget.h"
 #include "browser/DownloadsList.h"
 #include "browser/frmBrowser.h"
+#include "shell/frmMain.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +37,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 
@@ -457,6 +462,7 @@ private slots:
         connect(page->profile(), &QWebEngineProfile::downloadRequested, &counting,
             [&offered, page](QWebEngineDownloadRequest* d) { offered += d->page() == page; });
         QString answer = QStringLiteral("Cancel");
+        bool allOffered = false;
         DialogAnswerer answerer;
         answerer.act = [&](QDialog* d) {
             auto* box = qobject_cast<QMessageBox*>(d);
@@ -468,7 +474,7 @@ private slots:
                 for (int i = 0; i < 3; ++i)
                     page->download(QUrl(address), QStringLiteral("more.bin"));
                 // Answered only once the view has had all three while it asks.
-                (void)QTest::qWaitFor([&offered] { return offered == 4; }, 20000);
+                allOffered = QTest::qWaitFor([&offered] { return offered == 4; }, 20000);
             }
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text().remove(QLatin1Char('&')) == answer) {
@@ -479,6 +485,8 @@ private slots:
         };
         window->brwWebBrowser()->Navigate(address);
         QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+        // The three came while the question was open, not after its answer.
+        QVERIFY(allOffered);
         const QString port = QString::number(QUrl(server.base()).port());
         QCOMPARE(questions.first(),
             QStringLiteral("127.0.0.1:%1 offers \u201cbig file.bin\u201d. Save it in your download "
@@ -495,10 +503,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(window->downloads()->isVisible(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloads()->running().size(), 1, 30000);
-        // The name is taken at once; the engine writes in the program's own folder until the file
-        // is whole.
-        QCOMPARE(
-            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "big file.bin" });
+        // The name is taken at once, by a partial file only; the engine writes in the program's
+        // own folder until the file is whole.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "big file.bin.part" });
         window->tbToolBar_ButtonClick(window->button(QStringLiteral("Stop")));
         QVERIFY(roundTrip(page));
         QCOMPARE(window->downloads()->running().size(), 1);
@@ -535,7 +543,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 1, 30000);
         auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("4 KB received"), 30000);
-        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin"),
+        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).contains("part.bin.part"),
             qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
         auto* cancel = window.downloads()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
         QVERIFY(cancel && cancel->isEnabled());
@@ -599,6 +607,167 @@ private slots:
                 *chosen),
             QStringLiteral("upload.txt"), 20000);
         QFile::remove(upload.fileName());
+    }
+
+    // A page offering a file ten times a second put up question after question; one answer now
+    // refuses the rest of them, and nothing of them stays.
+    void downloadStormIsRefusedAtOnce()
+    {
+        const QString folder = emptyDownloadFolder();
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) -> QByteArray {
+            if (request.startsWith("GET /file"))
+                return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                       "Content-Disposition: attachment; filename=storm.bin\r\n"
+                       "Content-Length: 5\r\nConnection: close\r\n\r\nstorm";
+            return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                   "<title>Storm</title><script>let n = 0; setInterval(() => "
+                   "{ const a = document.createElement('a'); a.href = '/file?' + n++; "
+                   "a.download = ''; a.click(); }, 100)</script>";
+        };
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        int asked = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            if (!box)
+                return;
+            ++asked;
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text().remove(QLatin1Char('&'))
+                    == QLatin1String("Refuse further downloads from this page")) {
+                    b->click();
+                    return;
+                }
+            }
+            box->button(QMessageBox::Cancel)->click();
+        };
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 30000);
+        const auto offers = [&server] {
+            return std::count_if(server.requestLines.cbegin(), server.requestLines.cend(),
+                [](const QByteArray& line) { return line.startsWith("GET /file"); });
+        };
+        const auto before = offers();
+        QTRY_VERIFY_WITH_TIMEOUT(offers() > before + 10, 30000);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        // The user's own next page may offer again.
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 30000);
+    }
+
+    void oddNamesAreSavedSensibly_data()
+    {
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QString>("saved");
+        // Nothing is left of the name: the rule's own name, not the engine's folder's.
+        QTest::newRow("parent folder") << QByteArray("attachment; filename=\"..\"") << "download";
+        QTest::newRow("combining grapheme joiner")
+            << QByteArray("attachment; filename*=UTF-8''in%CD%8Fvoice.pdf") << "invoice.pdf";
+    }
+
+    // A file named ".." was saved as "rungsmith (1)", and an invisible mark survived in a name.
+    void oddNamesAreSavedSensibly()
+    {
+        QFETCH(QByteArray, disposition);
+        QFETCH(QString, saved);
+        const QString folder = emptyDownloadFolder();
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: " + disposition
+            + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nodd!";
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d))
+                box->button(QMessageBox::Save)->click();
+        };
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/files/report.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { saved }, 30000);
+    }
+
+    void typedAddressesThatAreNoPlace_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a script") << "javascript:document.title='ran';void 0"
+                                  << "Page";
+        QTest::newRow("a script, upper case") << "JavaScript:document.title='ran'"
+                                              << "Page";
+        // A page of the computer's own, as one dropped on the window.
+        QTest::newRow("a local page that is not there")
+            << "file:///nowhere/dropped.html"
+            << "dropped.html: the file was not found";
+    }
+
+    // A script typed as an address ran in the page and left the title "Working..." for good; a
+    // local page that could not be read was said to have lost its connection.
+    void typedAddressesThatAreNoPlace()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                        "<title>Page</title>page";
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/page"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Page"), 30000);
+        window.cboAddress->setEditText(typed);
+        QTest::keyClick(window.cboAddress->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), shown, 30000);
+        QTest::qWait(1000);
+        QCOMPARE(window.windowTitle(), shown);
+        QVERIFY(!window.brwWebBrowser()->Busy());
+        if (shown == QLatin1String("Page"))
+            QCOMPARE(engineOf(window.brwWebBrowser())->page()->title(), QStringLiteral("Page"));
+    }
+
+    // File, Exit while a page's file chooser was open deleted the page from inside its own wait.
+    // The program now ends as at any File, Exit, the chooser counting as Cancel.
+    void exitWhileTheFileChooserIsOpen()
+    {
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                        "<title>Upload</title><body style='margin:0'><input type=file "
+                        "style='display:block;width:300px;height:100px'></body>";
+        QVERIFY(server.listen());
+        QPointer<frmMain> main = Forms::instance<frmMain>();
+        main->show();
+        frmBrowser::Open(server.base() + QStringLiteral("/upload"));
+        QPointer<frmBrowser> browser = Forms::existing<frmBrowser>();
+        QVERIFY(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Upload"), 30000);
+        QPointer<QFileDialog> chooser;
+        bool exited = false;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            chooser = qobject_cast<QFileDialog*>(d);
+            if (!chooser || exited)
+                return;
+            exited = true;
+            main->menuEntry(QStringLiteral("mnuFileExit"))->trigger();
+        };
+        QWidget* input = engineOf(browser->brwWebBrowser())->focusProxy();
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(exited, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser || !chooser->isVisible(), 30000);
+        QVERIFY(!main || !main->isVisible());
+        // The engine goes on working after the page went.
+        WatchedView after;
+        after.view->Navigate(server.base() + QStringLiteral("/again"));
+        QVERIFY(after.waitForEnd(1));
+        closeEverything(main.data());
     }
 
     void browserWindowSharesTheOffTheRecordProfile()

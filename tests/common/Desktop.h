@@ -59,6 +59,15 @@ inline QString windowNamed(const QString& pattern)
     return {};
 }
 
+// Makes the window the active one and waits until the window manager says it is, so one press
+// of a key reaches it; false when it never becomes active.
+inline bool activate(const QString& window)
+{
+    xdotool({ "windowactivate", "--sync", window }, true);
+    return QTest::qWaitFor(
+        [&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
+}
+
 // Points a settings file's league sites at the current ones, for the real program to read.
 inline void writeSites(const QString& settingsFile)
 {

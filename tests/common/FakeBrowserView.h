@@ -59,10 +59,11 @@ public:
     }
 
     // The page offers a file; a view nobody answers refuses it.
-    void offer(quint32 id, const QString& suggestedName, const QString& site = QString())
+    void offer(
+        quint32 id, const QString& suggestedName, const QString& site = QString(), int page = 0)
     {
         if (DownloadOffered)
-            DownloadOffered({ id, suggestedName, site });
+            DownloadOffered({ id, suggestedName, site, page });
         else
             CancelDownload(id);
     }

@@ -74,19 +74,20 @@ inline int shownWindows(const QProcess& program)
         .size();
 }
 
-// File, Exit by its access keys; a busy machine may open the menu after the second key.
-inline void exitByMenu(QProcess& program, const QString& main)
+// File, Exit by its access keys, each pressed once: the window is active before the first, and
+// the menu shown before the second. False when the program has not ended.
+inline bool exitByMenu(QProcess& program, const QString& main)
 {
-    for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
-        xdotool({ "windowactivate", "--sync", main }, true);
-        keys({ "Escape" });
-        const int before = shownWindows(program);
-        keys({ "alt+f" });
-        // The menu is a window of its own; Exit's key goes to it once it is shown.
-        (void)QTest::qWaitFor([&] { return shownWindows(program) > before; }, 3000);
-        keys({ "x" });
-        program.waitForFinished(3000);
-    }
+    if (!activate(main))
+        return false;
+    keys({ "Escape" });
+    const int before = shownWindows(program);
+    keys({ "alt+f" });
+    // The menu is a window of its own; Exit's key goes to it once it is shown.
+    if (!QTest::qWaitFor([&] { return shownWindows(program) > before; }, 20000))
+        return false;
+    keys({ "x" });
+    return program.waitForFinished(60000);
 }
 } // namespace Desktop
 

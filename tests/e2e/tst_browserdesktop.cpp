@@ -81,14 +81,11 @@ class tst_BrowserDesktop : public QObject
     void menu(const char* menuName, const QString& menuKey, const QString& entryKey)
     {
         auto* menu = m_main->findChild<QMenu*>(QLatin1String(menuName));
-        for (int attempt = 0; attempt < 5 && !menu->isVisible(); ++attempt) {
-            m_main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(m_main));
-            keys({ menuKey });
-            if (QTest::qWaitFor([&] { return menu->isVisible(); }, 3000))
-                break;
-        }
-        QVERIFY(menu->isVisible());
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        // Pressed once: a key that does not take is a fault.
+        keys({ menuKey });
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
         keys({ entryKey });
     }
 
@@ -263,16 +260,25 @@ private slots:
 
     // File, Exit while a download question was open ended the program with a double free, and
     // with a download running it went on unseen until the process ended, leaving an empty file.
-    // Each now ends with status 0, and nothing of the download anywhere.
+    // Login As then Cancel left the program without the question, and it, SIGTERM and kill -9
+    // left the page's bytes in the private folder for good. Each way out now asks as File, Exit
+    // does, or cleans up, and a start after kill -9 removes what the killed run left.
     void exitDuringADownloadQuestion_data()
     {
         QTest::addColumn<bool>("saved");
-        QTest::newRow("the question whether to save it") << false;
-        QTest::newRow("the question whether to cancel it") << true;
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("the question whether to save it") << false << "exit";
+        QTest::newRow("the question whether to cancel it") << true << "exit";
+        QTest::newRow("Login As, then Cancel") << true << "login";
+        // A window-modal question made Qt drop the close request of its window.
+        QTest::newRow("the browser window's close box during the question") << false << "close";
+        QTest::newRow("SIGTERM") << true << "term";
+        QTest::newRow("kill -9, then the next start") << true << "kill";
     }
     void exitDuringADownloadQuestion()
     {
         QFETCH(bool, saved);
+        QFETCH(QString, ending);
         // Only the program's windows, none of this process's own.
         closeEverything(m_main.data());
         // The browser window opens on the maker's page, here a large file that arrives in part.
@@ -297,50 +303,96 @@ private slots:
         const QString main = signIn();
         QVERIFY(!main.isEmpty());
         const QString save = QStringLiteral("^Download$");
-        for (int attempt = 0; attempt < 5 && visibleWindow(save).isEmpty(); ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "Escape", "alt+v", "w" });
-            (void)QTest::qWaitFor([&] { return !visibleWindow(save).isEmpty(); }, 10000);
-        }
+        QVERIFY(activate(main));
+        keys({ "alt+v", "w" });
         const QString ask = windowNamed(save);
         QVERIFY(!ask.isEmpty());
         const QString cancel = QStringLiteral("^Running downloads$");
         if (saved) {
-            xdotool({ "windowactivate", "--sync", ask }, true);
+            QVERIFY(activate(ask));
             // Enter saves.
             keys({ "Return" });
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/big.bin")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QFileInfo::exists(folder + QStringLiteral("/big.bin.part")), 30000);
+            // Under its own name only once whole.
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/big.bin")));
+            QTRY_VERIFY_WITH_TIMEOUT(!filesHolding(Payload).isEmpty(), 30000);
         }
-        // File, Exit; with the download running, the exit waits on its question.
-        for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning
-             && visibleWindow(cancel).isEmpty();
-             ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "Escape", "alt+f", "x" });
-            (void)QTest::qWaitFor(
-                [&] {
-                    return program.state() == QProcess::NotRunning
-                        || !visibleWindow(cancel).isEmpty();
-                },
-                10000);
-        }
-        if (saved) {
-            const QString running = windowNamed(cancel);
-            QVERIFY(!running.isEmpty());
+        if (ending == QLatin1String("exit") || ending == QLatin1String("login")) {
+            QVERIFY(activate(main));
+            if (ending == QLatin1String("exit")) {
+                const int before = shownWindows(program);
+                keys({ "alt+f" });
+                QVERIFY(QTest::qWaitFor([&] { return shownWindows(program) > before; }, 20000));
+                keys({ "x" });
+            } else {
+                // Log Off, Yes, then Login As, then Esc, the dialog's Cancel.
+                keys({ "F2" });
+                const QString sure = windowNamed(QStringLiteral("^Are You Sure\\?$"));
+                QVERIFY(!sure.isEmpty());
+                QVERIFY(activate(sure));
+                keys({ "Tab", "space" });
+                QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("^Are You Sure")).isEmpty(), 20000);
+                QVERIFY(activate(main));
+                keys({ "F1" });
+                const QString login = windowNamed(LoginTitle);
+                QVERIFY(!login.isEmpty());
+                QVERIFY(activate(login));
+                keys({ "Escape" });
+            }
+            if (saved) {
+                // The download's question, before anything ends.
+                const QString running = windowNamed(cancel);
+                QVERIFY(!running.isEmpty());
+                QCOMPARE(program.state(), QProcess::Running);
+                QVERIFY(activate(running));
+                keys({ "alt+c" });
+            }
+        } else if (ending == QLatin1String("close")) {
+            const QStringList shown = xdotool({ "search", "--onlyvisible", "--pid",
+                                                  QString::number(program.processId()) },
+                true)
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString browser;
+            for (const QString& id : shown) {
+                if (id != main && id != ask)
+                    browser = id;
+            }
+            QVERIFY2(!browser.isEmpty(), qPrintable(shown.join(QLatin1Char(' '))));
+            QVERIFY(activate(browser));
+            keys({ "alt+F4" });
+            // The window and its question are gone; the program runs on.
+            QTRY_COMPARE_WITH_TIMEOUT(shownWindows(program), 1, 30000);
             QCOMPARE(program.state(), QProcess::Running);
-            xdotool({ "windowactivate", "--sync", running }, true);
-            keys({ "alt+c" });
+            QVERIFY(exitByMenu(program, main));
+        } else if (ending == QLatin1String("term")) {
+            program.terminate();
+        } else {
+            program.kill();
+            QVERIFY(program.waitForFinished(60000));
+            // Left by the killed run: the page's bytes, and a partial file only.
+            QVERIFY(!filesHolding(Payload).isEmpty());
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/big.bin")));
+            QVERIFY(startProgram(program));
+            QVERIFY(!signIn().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(filesHolding(Payload), QStringList(), 30000);
+            program.terminate();
         }
         QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(120000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        // A browser's partial file, which no one takes for the whole.
+        if (ending == QLatin1String("kill"))
+            left.removeAll(QStringLiteral("big.bin.part"));
+        QCOMPARE(left, QStringList());
         QCOMPARE(filesHolding(Payload), QStringList());
         // The program's private folder for downloads went with it; this process keeps its own.
-        QDirIterator left(qEnvironmentVariable("XDG_CACHE_HOME"), { QStringLiteral("downloads-*") },
-            QDir::Dirs | QDir::Hidden, QDirIterator::Subdirectories);
-        while (left.hasNext()) {
-            const QString path = left.next();
+        QDirIterator staging(qEnvironmentVariable("XDG_CACHE_HOME"),
+            { QStringLiteral("downloads-*") }, QDir::Dirs | QDir::Files | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (staging.hasNext()) {
+            const QString path = staging.next();
             QVERIFY2(path.contains(QLatin1String("/tst_browserdesktop/")), qPrintable(path));
         }
     }

@@ -164,7 +164,7 @@ private slots:
         const QString main = windowNamed(MainTitle);
         QVERIFY(!main.isEmpty());
 
-        exitByMenu(program, main);
+        QVERIFY(exitByMenu(program, main));
         QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -204,21 +204,19 @@ private slots:
 
         // Help, About, System Info, then close the box.
         QFile pidFile(dir.filePath(QStringLiteral("pid")));
-        for (int attempt = 0; attempt < 5 && !pidFile.exists(); ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "Escape", "alt+h" });
-            QTest::qWait(300);
-            keys({ "a" });
-            const QString about = windowNamed(QStringLiteral("^About "));
-            if (about.isEmpty())
-                continue;
-            xdotool({ "windowactivate", "--sync", about }, true);
-            keys({ "alt+s" });
-            const bool started = QTest::qWaitFor([&pidFile] { return pidFile.exists(); }, 10000);
-            keys({ "Escape" });
-            if (started)
-                break;
-        }
+        // Each key pressed once, on the window it is for.
+        QVERIFY(activate(main));
+        keys({ "Escape" });
+        const int before = shownWindows(program);
+        keys({ "alt+h" });
+        QVERIFY(QTest::qWaitFor([&] { return shownWindows(program) > before; }, 20000));
+        keys({ "a" });
+        const QString about = windowNamed(QStringLiteral("^About "));
+        QVERIFY(!about.isEmpty());
+        QVERIFY(activate(about));
+        keys({ "alt+s" });
+        QVERIFY(QTest::qWaitFor([&pidFile] { return pidFile.exists(); }, 30000));
+        keys({ "Escape" });
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const qint64 sysinfo = pidFile.readAll().trimmed().toLongLong();
         const auto stop = qScopeGuard([sysinfo] { ::kill(pid_t(sysinfo), SIGKILL); });
@@ -227,7 +225,7 @@ private slots:
         QVERIFY(engine.removeAll(sysinfo) == 1);
         QVERIFY(!engine.isEmpty());
 
-        exitByMenu(program, main);
+        QVERIFY(exitByMenu(program, main));
         QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(processState(sysinfo).isEmpty(), false);
         for (const qint64 pid : engine)

@@ -49,6 +49,13 @@ QString windowNamed(const QString& pattern)
     return {};
 }
 
+// Makes the window the active one and waits until it is, so one press of a key reaches it.
+bool activate(const QString& window)
+{
+    xdotool({ "windowactivate", "--sync", window }, true);
+    return QTest::qWaitFor([&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
+}
+
 const QString LoginTitle = QStringLiteral("^Zorvik Rungsmith v3.2 Login$");
 const QString MainTitle = QStringLiteral("^Zorvik Rungsmith v3.2 - Zorvik");
 // Well inside the fetch's own 30 s silence limit: the program did not wait for the league.
@@ -148,12 +155,10 @@ private slots:
         QVERIFY(!main.isEmpty());
         QVERIFY(visibleWindow(LoginTitle).isEmpty());
         QCOMPARE(m_program.state(), QProcess::Running);
-        // A busy machine may still be setting up the main window's page view when the key comes.
-        for (int attempt = 0; attempt < 6 && m_program.state() != QProcess::NotRunning; ++attempt) {
-            xdotool({ "windowactivate", "--sync", main }, true);
-            keys({ "alt+F4" });
-            m_program.waitForFinished(EndMs / 6);
-        }
+        // Pressed once, on the active main window.
+        QVERIFY(activate(main));
+        keys({ "alt+F4" });
+        m_program.waitForFinished(EndMs);
         QCOMPARE(m_program.state(), QProcess::NotRunning);
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);

@@ -261,7 +261,7 @@ private slots:
                              .toString(),
                     QStringLiteral("125"));
             }
-            exitByMenu(program, main);
+            QVERIFY(exitByMenu(program, main));
             QCOMPARE(program.state(), QProcess::NotRunning);
         }
         QVERIFY2(heights[1] >= heights[0] * 1.15 && heights[1] <= heights[0] * 1.35,
