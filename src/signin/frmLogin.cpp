@@ -11,6 +11,7 @@
 #include "base/Forms.h"
 #include "base/LiveStatus.h"
 #include "base/MsgBox.h"
+#include "base/PasswordBox.h"
 #include "base/NetworkProxy.h"
 #include "base/PageAddresses.h"
 #include "base/Sites.h"
@@ -67,7 +68,7 @@ frmLogin::frmLogin()
     txtPass->setAccessibleName(QStringLiteral("Password"));
     txtLadder->setAccessibleName(QStringLiteral("Ladder code"));
     LiveStatus::mark(lblLogin);
-    txtPass->setEchoMode(QLineEdit::Password);
+    PasswordBox::make(txtPass);
     txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     cmdOK->setDefault(true);
 

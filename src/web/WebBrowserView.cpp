@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebBrowserView.h"
 
+#include "base/LiveStatus.h"
 #include "base/PageOrigin.h"
 #include "web/GiveWay.h"
 #include "web/LoadFailure.h"
@@ -139,6 +140,8 @@ WebBrowserView::WebBrowserView(QWidget* parent)
             return;
         }
         m_failureNoted = false;
+        if (ok)
+            presentPage();
         if (DownloadComplete)
             DownloadComplete();
     });
@@ -192,6 +195,19 @@ void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
                 m_failedReason));
     m_view->hide();
     m_failure->show();
+    m_present = false;
+    LiveStatus::announce(m_failure, m_failure->text());
+}
+
+void WebBrowserView::presentPage()
+{
+    if (!m_present)
+        return;
+    m_present = false;
+    // As a browser does: the page takes the focus of its window, and its title is read out.
+    if (m_view->isVisible() && m_view->window()->isActiveWindow())
+        m_view->setFocus(Qt::OtherFocusReason);
+    LiveStatus::announce(m_view, LocationName());
 }
 
 void WebBrowserView::endFailedLoad()
@@ -349,6 +365,7 @@ void WebBrowserView::Navigate(const QString& address)
     // Busy from the request on: the engine reports the start of the load only a moment later.
     const auto go = [this, url] {
         m_requested = m_requested || url.isValid();
+        m_present = true;
         m_view->setUrl(url);
     };
     go();

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "AccessibleMarks.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QObject>
+
+namespace {
+using AccessibleMarks::Kind;
+
+constexpr int bit(Kind kind)
+{
+    return 1 << static_cast<int>(kind);
+}
+
+struct Marks
+{
+    QHash<const QObject*, int> kinds;
+    QHash<int, AccessibleMarks::Handler> handlers;
+    QAccessible::UpdateHandler previous = nullptr;
+    bool installed = false;
+};
+
+Marks& marks()
+{
+    static Marks all;
+    return all;
+}
+
+void sawEvent(QAccessibleEvent* event)
+{
+    const Marks& all = marks();
+    const auto found = all.kinds.constFind(event->object());
+    if (found != all.kinds.constEnd()) {
+        for (auto h = all.handlers.constBegin(); h != all.handlers.constEnd(); ++h) {
+            if (found.value() & h.key()) {
+                h.value()(event);
+                return;
+            }
+        }
+    }
+    AccessibleMarks::send(event);
+}
+} // namespace
+
+void AccessibleMarks::mark(QObject* object, Kind kind)
+{
+    Marks& all = marks();
+    int& kinds = all.kinds[object];
+    if (kinds == 0) {
+        QObject::connect(object, &QObject::destroyed, [object] { marks().kinds.remove(object); });
+    }
+    kinds |= bit(kind);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+bool AccessibleMarks::isMarked(const QObject* object, Kind kind)
+{
+    return marks().kinds.value(object) & bit(kind);
+}
+
+void AccessibleMarks::handleEvents(Kind kind, Handler handle)
+{
+    Marks& all = marks();
+    all.handlers.insert(bit(kind), handle);
+    if (!all.installed) {
+        all.installed = true;
+        all.previous = QAccessible::installUpdateHandler(sawEvent);
+    }
+}
+
+void AccessibleMarks::send(QAccessibleEvent* event)
+{
+    Marks& all = marks();
+    if (all.previous) {
+        all.previous(event);
+        return;
+    }
+    // Qt has applied a model change to its table before any handler sees it, and the bus
+    // carries none: passing it on again would apply it twice.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    // Qt offers no call to the bus itself: the event goes round again without this handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(sawEvent);
+}
