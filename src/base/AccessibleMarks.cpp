@@ -20,6 +20,8 @@ struct Marks
     QHash<int, AccessibleMarks::Handler> handlers;
     QAccessible::UpdateHandler previous = nullptr;
     bool installed = false;
+    QAccessible::Id focus = 0;
+    QAccessible::Id toldFocus = 0;
 };
 
 Marks& marks()
@@ -28,8 +30,36 @@ Marks& marks()
     return all;
 }
 
+// A box that takes the focus may report its caret first, the engine's boxes always do. A
+// screen reader then takes the box for the focus already, and never names it: the focus is
+// told first, and not again when it comes. Whether the event goes on to the bus.
+bool focusBeforeCaret(QAccessibleEvent* event)
+{
+    Marks& all = marks();
+    if (event->type() == QAccessible::Focus) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        const QAccessible::Id id = iface ? QAccessible::uniqueId(iface) : 0;
+        const bool told = id != 0 && id == all.toldFocus;
+        all.toldFocus = 0;
+        all.focus = id;
+        return !told;
+    }
+    if (event->type() != QAccessible::TextCaretMoved)
+        return true;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface || !iface->isValid() || !iface->state().focused
+        || QAccessible::uniqueId(iface) == all.focus)
+        return true;
+    all.focus = all.toldFocus = QAccessible::uniqueId(iface);
+    QAccessibleEvent focus(iface, QAccessible::Focus);
+    AccessibleMarks::send(&focus);
+    return true;
+}
+
 void sawEvent(QAccessibleEvent* event)
 {
+    if (!focusBeforeCaret(event))
+        return;
     const Marks& all = marks();
     const auto found = all.kinds.constFind(event->object());
     if (found != all.kinds.constEnd()) {
@@ -82,8 +112,9 @@ void AccessibleMarks::send(QAccessibleEvent* event)
     // carries none: passing it on again would apply it twice.
     if (event->type() == QAccessible::TableModelChanged)
         return;
-    // Qt offers no call to the bus itself: the event goes round again without this handler.
-    QAccessible::installUpdateHandler(nullptr);
+    // Qt offers no call to the bus itself: the event goes round again without a handler. The
+    // one put back may be another copy of this file's, in the web module.
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(sawEvent);
+    QAccessible::installUpdateHandler(current);
 }

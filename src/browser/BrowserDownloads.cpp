@@ -5,6 +5,7 @@
 #include "DownloadQuestions.h"
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
+#include "base/LiveStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,9 +189,11 @@ void BrowserDownloads::show(const BrowserView::Download& download)
         break;
     case State::Finished:
         m_window->setWindowTitle(QStringLiteral("Saved %1").arg(name));
+        LiveStatus::announce(m_window, m_window->windowTitle());
         break;
     case State::Failed:
         m_window->setWindowTitle(QStringLiteral("Download failed: %1").arg(name));
+        LiveStatus::announce(m_window, m_window->windowTitle());
         break;
     case State::Cancelled:
         m_window->setWindowTitle(QStringLiteral("Download cancelled: %1").arg(name));

@@ -10,6 +10,7 @@
 #include "web/SameViewPage.h"
 #include "web/WebPage.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -204,10 +206,38 @@ void WebBrowserView::presentPage()
     if (!m_present)
         return;
     m_present = false;
+    if (!QAccessible::isActive())
+        return;
     // As a browser does: the page takes the focus of its window, and its title is read out.
-    if (m_view->isVisible() && m_view->window()->isActiveWindow())
+    const bool focus = m_view->isVisible() && m_view->window()->isActiveWindow();
+    if (focus)
         m_view->setFocus(Qt::OtherFocusReason);
-    LiveStatus::announce(m_view, LocationName());
+    const QString title = LocationName();
+    if (!focus) {
+        LiveStatus::announce(m_view, title);
+        return;
+    }
+    // The engine shows a screen reader the document only as a pane without a name; its first
+    // heading, given the focus, is read out with its level, and Tab and the screen reader's
+    // keys go on from there. A page that placed its focus itself keeps it.
+    const QPointer<PageFrame> frame = m_frame;
+    const int load = m_loads;
+    m_view->page()->runJavaScript(QStringLiteral(R"((function() {
+            var now = document.activeElement;
+            if (now && now !== document.body && now !== document.documentElement)
+                return true;
+            var heading = document.querySelector('h1, h2, h3, h4, h5, h6');
+            if (!heading)
+                return false;
+            if (!heading.hasAttribute('tabindex'))
+                heading.setAttribute('tabindex', '-1');
+            heading.focus();
+            return document.activeElement === heading;
+        })())"),
+        QWebEngineScript::ApplicationWorld, [this, frame, load, title](const QVariant& focused) {
+            if (frame && load == m_loads && !focused.toBool())
+                LiveStatus::announce(m_view, title);
+        });
 }
 
 void WebBrowserView::endFailedLoad()

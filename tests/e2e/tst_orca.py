@@ -133,12 +133,22 @@ def xdotool(*args):
 
 
 def keys(*pressed):
+    """Presses keys one by one, slow enough for the screen reader's round trip of each: the
+    toolkit gives up on an answer after 100 ms and then hands on the keys it holds out of
+    order."""
     for key in pressed:
         if key.startswith("type:"):
-            xdotool("type", "--delay", "60", key[5:])
+            xdotool("type", "--delay", "250", key[5:])
         else:
-            xdotool("key", key)
-        time.sleep(0.15)
+            *modifiers, main = key.split("+")
+            for modifier in modifiers:
+                xdotool("keydown", modifier)
+                time.sleep(0.25)
+            xdotool("key", main)
+            for modifier in reversed(modifiers):
+                time.sleep(0.25)
+                xdotool("keyup", modifier)
+        time.sleep(0.25)
 
 
 def window(title, timeout=WAIT):
@@ -171,6 +181,43 @@ def speech_dispatcher(tmp):
                 'AudioOutputMethod "alsa"\nAudioALSADevice "null"\nLogLevel 1\n')
     with open(os.path.join(os.environ["HOME"], ".asoundrc"), "w") as f:
         f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+
+
+PAGE = b"""<!DOCTYPE html><html><head><title>Ladder notes</title></head><body>
+<h1>Ladder notes</h1><p>Read the <a href="/standings">Standings</a> first.</p>
+<label>Player <input type="text" name="player"></label>
+<table><tr><th>Rank</th><th>Name</th></tr><tr><td>1</td><td>alice</td></tr></table>
+</body></html>"""
+
+
+class Files:
+    """A site with one page and one small file for saving."""
+
+    def __init__(self):
+        import http.server
+
+        class Offer(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                if self.path == "/page":
+                    body = PAGE
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                else:
+                    body = b"Notes of the ladder.\n"
+                    self.send_header("Content-Type", "application/octet-stream")
+                    self.send_header("Content-Disposition", "attachment; filename=notes.txt")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Offer)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def address(self, name):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], name)
 
 
 class League:
@@ -209,6 +256,7 @@ def main():
     speech_dispatcher(tmp)
     orca = Orca(tmp)
     league = League(settings)
+    files = Files()
     program = None
     try:
         if not league.start():
@@ -270,12 +318,65 @@ def main():
         check("passwordNeverOnTheBus", WRONG_PASSWORD[1:4] not in log and "nderl" not in log,
               "Orca's log holds a typed password")
 
-        since = orca.mark()
         if window("^" + MAIN_TITLE + "$") is None:
             check("mainWindow", False, "the main window never showed")
             return
-        check("titlePage", orca.heard(r"Ladder Title|Demo league", since) is not None,
+        check("titlePageHeading", orca.heard(r"\bheading\b", since),
               "Orca said %r" % orca.spoken(since))
+
+        # A prompt, and the page it asks for.
+        since = orca.mark()
+        window("^" + MAIN_TITLE + "$")
+        keys("F6")
+        check("promptRead", orca.heard(r"\bdialog\b", since), "Orca said %r" % orca.spoken(since))
+        keys("type:bob", "Return")
+        check("resultPageAnnounced", orca.heard(r"Find Player heading", since),
+              "Orca said %r" % orca.spoken(since))
+
+        # The browser window: a page of headings, links and fields, read by Tab.
+        since = orca.mark()
+        window("^" + MAIN_TITLE + "$")
+        keys("alt+v")
+        orca.heard(r"Options", since, 15)
+        keys("w")
+        browser = window("Rungsmith Maker")
+        if not check("browserWindow", browser is not None, "no browser window"):
+            return
+        since = orca.mark()
+        keys("alt+a", "ctrl+a", "type:" + files.address("page"), "Return")
+        check("pageHeading", orca.heard(r"Ladder notes heading", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("Tab")
+        check("pageLink", orca.heard(r"Standings.*\blink\b", since, 15),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("Tab")
+        check("pageTextBox", orca.heard(r"Player", since, 15), "Orca said %r" % orca.spoken(since))
+
+        # The find bar and its count.
+        since = orca.mark()
+        keys("ctrl+f")
+        check("findBarRead", orca.heard(r"Find in page", since), "Orca said %r" % orca.spoken(since))
+        keys("type:notes")
+        check("findCount", orca.heard(r"notification (\d+ of \d+|No matches)", since),
+              "Orca said %r" % orca.spoken(since))
+        keys("Escape")
+
+        # A page that cannot load, and a download's end.
+        since = orca.mark()
+        keys("alt+a", "ctrl+a", "type:http://127.0.0.1:%d/" % free_ports(1)[0], "Return")
+        check("loadFailure", orca.heard(r"notification The page at .* cannot be shown", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("alt+a", "ctrl+a", "type:" + files.address("notes.txt"), "Return")
+        check("downloadQuestion", orca.heard(r"Download", since),
+              "Orca said %r" % orca.spoken(since))
+        window("^Download$")
+        keys("Return")
+        check("downloadEnd", orca.heard(r"notification Saved notes\.txt", since),
+              "Orca said %r" % orca.spoken(since))
+
     finally:
         if program:
             program.terminate()
