@@ -4,13 +4,13 @@
 
 #include "base/LiveStatus.h"
 #include "base/PageOrigin.h"
+#include "base/ScreenReader.h"
 #include "web/GiveWay.h"
 #include "web/LoadFailure.h"
 #include "web/PageFrame.h"
 #include "web/SameViewPage.h"
 #include "web/WebPage.h"
 
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
@@ -206,7 +206,7 @@ void WebBrowserView::presentPage()
     if (!m_present)
         return;
     m_present = false;
-    if (!QAccessible::isActive())
+    if (!ScreenReader::listening())
         return;
     // As a browser does: the page takes the focus of its window, and its title is read out.
     const bool focus = m_view->isVisible() && m_view->window()->isActiveWindow();

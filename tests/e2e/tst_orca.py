@@ -162,6 +162,15 @@ def window(title, timeout=WAIT):
     return found
 
 
+def set_screen_reader(on):
+    """What a desktop does as a screen reader starts or stops."""
+    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                    "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                    "variant:boolean:" + ("true" if on else "false")],
+                   capture_output=True, timeout=30)
+
+
 def free_ports(count):
     sockets = [socket.socket() for _ in range(count)]
     for s in sockets:
@@ -376,6 +385,33 @@ def main():
         keys("Return")
         check("downloadEnd", orca.heard(r"notification Saved notes\.txt", since),
               "Orca said %r" % orca.spoken(since))
+
+        # A screen reader started late: the program runs first, with no screen reader on.
+        program.terminate()
+        program.wait(10)
+        orca.stop()
+        set_screen_reader(False)
+        program = subprocess.Popen([PROGRAM])
+        if not check("lateLoginWindow", window("^" + LOGIN_TITLE + "$") is not None,
+                     "no login dialog"):
+            return
+        time.sleep(2)
+        set_screen_reader(True)
+        if not orca.start():
+            check("lateOrcaStarts", False, "Orca did not start again")
+            return
+        since = orca.mark()
+        window("^" + LOGIN_TITLE + "$")
+        keys("Tab")
+        check("lateDialogRead", orca.heard(r"password text", since),
+              "Orca said %r" % orca.spoken(since))
+        keys("ctrl+a", "type:" + PASSWORD, "shift+Tab", "ctrl+a", "type:alice", "Tab", "Tab")
+        orca.heard(r"Ladder code", since, 15)
+        keys("ctrl+a", "type:demo", "Return")
+        check("latePageRead", orca.heard(r"Ladder Title heading", since),
+              "Orca said %r" % orca.spoken(since))
+        check("latePasswordNeverOnTheBus", "nderl" not in orca.text(),
+              "Orca's log holds a typed password")
 
     finally:
         if program:
