@@ -247,6 +247,8 @@ void frmLogin::reject()
 
 void frmLogin::loginAs()
 {
+    // The dialog would open where the last sign-in left the focus, in the Ladder code box.
+    txtName->setFocus(Qt::OtherFocusReason);
     Timer1->start();
     exec();
 }
