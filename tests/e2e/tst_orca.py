@@ -333,6 +333,14 @@ def main():
         check("titlePageHeading", orca.heard(r"\bheading\b", since),
               "Orca said %r" % orca.spoken(since))
 
+        # F10 opens the menu bar, Down its first menu.
+        since = orca.mark()
+        keys("F10")
+        check("menuByF10", orca.heard(r"^File", since), "Orca said %r" % orca.spoken(since))
+        keys("Down")
+        check("menuEntry", orca.heard(r"Log Off", since, 10), "Orca said %r" % orca.spoken(since))
+        keys("Escape", "Escape")
+
         # A prompt, and the page it asks for.
         since = orca.mark()
         window("^" + MAIN_TITLE + "$")
