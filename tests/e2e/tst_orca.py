@@ -164,11 +164,12 @@ def window(title, timeout=WAIT):
 
 def set_screen_reader(on):
     """What a desktop does as a screen reader starts or stops."""
-    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                    "string:org.a11y.Status", "string:ScreenReaderEnabled",
-                    "variant:boolean:" + ("true" if on else "false")],
-                   capture_output=True, timeout=30)
+    for switch in ("ScreenReaderEnabled", "IsEnabled"):
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                        "string:org.a11y.Status", "string:" + switch,
+                        "variant:boolean:" + ("true" if on else "false")],
+                       capture_output=True, timeout=30)
 
 
 def free_ports(count):
