@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy openssl libssl-dev tinyproxy squid microsocks
   weston qt6-wayland
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
+  orca speech-dispatcher
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "AuthDialog.h"
 
+#include "PasswordBox.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -51,7 +53,7 @@ AuthDialog::AuthDialog(
     m_user->setObjectName(QStringLiteral("txtUser"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    PasswordBox::make(m_password);
     // Heard without the captions' colons.
     m_user->setAccessibleName(QStringLiteral("Name"));
     m_password->setAccessibleName(QStringLiteral("Password"));

@@ -10,6 +10,31 @@
 
 namespace {
 const QString A11yService = QStringLiteral("org.a11y.Bus");
+constexpr char AlwaysOn[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
+
+// Whether the program set Qt's switch itself, and whether the user had.
+bool joinedAlways = false;
+bool userAlwaysOn = false;
+
+// The bus's word on each change of its switches.
+class StatusWatch : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void update()
+    {
+        const ScreenReader::Signals heard = ScreenReader::listen();
+        QCoreApplication::instance()->setProperty(ScreenReader::ListeningProperty,
+            heard.screenReaderEnabled || heard.busEnabled || heard.alwaysOn);
+    }
+public slots:
+    void changed(const QString& interface)
+    {
+        if (interface == QLatin1String("org.a11y.Status"))
+            update();
+    }
+};
 
 bool busRunning(QDBusConnection& bus, int timeoutMs)
 {
@@ -31,8 +56,9 @@ bool ScreenReader::pagesNeedAccessibility(const Signals& heard)
 ScreenReader::Signals ScreenReader::listen(int timeoutMs)
 {
     Signals heard;
-    heard.qtActive = QAccessible::isActive();
-    heard.alwaysOn = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    // Once the program has Qt join the bus always, Qt's being on says nothing of a listener.
+    heard.qtActive = !joinedAlways && QAccessible::isActive();
+    heard.alwaysOn = joinedAlways ? userAlwaysOn : qEnvironmentVariableIsSet(AlwaysOn);
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Only a running bus is asked: a call to an absent one would have the session start it.
     if (!bus.isConnected() || !busRunning(bus, timeoutMs))
@@ -49,3 +75,23 @@ ScreenReader::Signals ScreenReader::listen(int timeoutMs)
     heard.busEnabled = status.value(QStringLiteral("IsEnabled")).toBool();
     return heard;
 }
+
+void ScreenReader::joinBusAlways()
+{
+    if (joinedAlways)
+        return;
+    userAlwaysOn = qEnvironmentVariableIsSet(AlwaysOn);
+    joinedAlways = true;
+    qputenv(AlwaysOn, "1");
+}
+
+void ScreenReader::watch()
+{
+    auto* watch = new StatusWatch(QCoreApplication::instance());
+    watch->update();
+    QDBusConnection::sessionBus().connect(A11yService, QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+        watch, SLOT(changed(QString)));
+}
+
+#include "ScreenReader.moc"

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QCoreApplication>
+#include <QVariant>
+
 // Whether a screen reader listens as the web engine starts: the engine builds the tree of a
 // page's headings, text and links only then, since the tree costs memory and time.
 namespace ScreenReader {
@@ -19,4 +22,21 @@ bool pagesNeedAccessibility(const Signals& heard);
 // Asks the session's accessibility bus, each call waiting at most timeoutMs; a missing bus
 // answers at once.
 Signals listen(int timeoutMs = 250);
+
+// Has Qt join the accessibility bus whatever it says as the program starts, so a screen reader
+// started later reads the windows at once: Qt asks whether one listens only then. Called
+// before the application is made; Qt sends events only to the tools that listen for them.
+void joinBusAlways();
+
+// Keeps listening() up to date with the bus from now on; called once the application is made.
+void watch();
+
+inline constexpr char ListeningProperty[] = "screenReaderListens";
+// Whether a screen reader or another assistive tool listens now; the web module asks too.
+inline bool listening()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->property(ListeningProperty).toBool();
+}
+
 } // namespace ScreenReader

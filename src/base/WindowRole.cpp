@@ -2,28 +2,16 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WindowRole.h"
 
+#include "AccessibleMarks.h"
+
 #include <QAccessibleWidget>
-#include <QSet>
 #include <QWidget>
 
 namespace {
-constexpr char Property[] = "accessibleWindow";
-
-// The classes of the windows marked: the factory is asked about every object, the engine's own
-// among them, and looks at none whose class it was not told of.
-QSet<QString>& markedClasses()
+QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    static QSet<QString> names;
-    return names;
-}
-
-QAccessibleInterface* factory(const QString& className, QObject* object)
-{
-    if (!markedClasses().contains(className))
-        return nullptr;
-    auto* widget = qobject_cast<QWidget*>(object);
-    return widget && widget->property(Property).toBool()
-        ? new QAccessibleWidget(widget, QAccessible::Window)
+    return AccessibleMarks::isMarked(object, AccessibleMarks::Kind::Window)
+        ? new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window)
         : nullptr;
 }
 } // namespace
@@ -35,9 +23,5 @@ void WindowRole::mark(QWidget* window)
         return true;
     }();
     Q_UNUSED(installed);
-    markedClasses().insert(QString::fromLatin1(window->metaObject()->className()));
-    window->setProperty(Property, true);
-    // Building the window may already have made its plain interface; drop it so ours is made.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    AccessibleMarks::mark(window, AccessibleMarks::Kind::Window);
 }

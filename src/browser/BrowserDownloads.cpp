@@ -6,6 +6,7 @@
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
 #include "base/ProgramEnd.h"
+#include "base/LiveStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +265,9 @@ void BrowserDownloads::show(const BrowserView::Download& download)
     if (isNew && !shown->isVisible())
         shown->show();
     m_window->setWindowTitle(DownloadsList::titleText(download));
+    using State = BrowserView::Download::State;
+    if (download.state == State::Finished || download.state == State::Failed)
+        LiveStatus::announce(m_window, m_window->windowTitle());
 }
 
 bool BrowserDownloads::holdClose(const std::function<void()>& then, bool exiting)

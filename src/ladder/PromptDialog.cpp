@@ -99,6 +99,9 @@ PromptDialog::PromptDialog(const char* window, Input input)
     }
     box->setObjectName(QLatin1String(d.input));
     box->setAccessibleName(QLatin1String(d.inputName));
+    // An editable list's box is what takes the focus: named as the list, not by its text.
+    if (m_comboBox)
+        m_comboBox->lineEdit()->setAccessibleName(QLatin1String(d.inputName));
     m_button = new QPushButton(QLatin1String(d.buttonCaption), container);
     m_button->setObjectName(QLatin1String(d.button));
     m_button->setDefault(true);

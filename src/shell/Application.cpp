@@ -6,6 +6,7 @@
 #include "base/AppSettings.h"
 #include "base/ProgramEnd.h"
 #include "base/Forms.h"
+#include "base/ScreenReader.h"
 #include "base/Sites.h"
 #include "frmMain.h"
 #include "signin/CredentialFiles.h"
@@ -66,11 +67,13 @@ int Application::run(int argc, char** argv)
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     quietLogging();
+    ScreenReader::joinBusAlways();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUNGSMITH_VERSION));
     QApplication::setWindowIcon(AppIcon::themed());
     ProgramEnd::cleanUpOnSignals();
+    ScreenReader::watch();
 
     Sites::loadCurrent();
     QPointer<frmMain> main = Forms::get<frmMain>();

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -112,6 +113,9 @@ void frmMain::buildMenuBar()
         if (!entry.name) {
             action = bar->addAction(QString::fromUtf8(entry.menuCaption));
             action->setObjectName(menuName);
+            // The gap before Stop and Refresh is kept out of the arrow keys' way, where a screen
+            // reader would read it as an entry without a name.
+            action->setEnabled(bool(entry.handler));
             m_entries.insert(menuName, action);
         } else {
             QMenu* menu = menus.value(menuName);
@@ -129,6 +133,13 @@ void frmMain::buildMenuBar()
         }
         connect(action, &QAction::triggered, this, [this, &entry] { runEntry(entry); });
     }
+    // F10 opens the first menu, as on other desktops; no command of the menus uses it.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar] {
+        const QList<QAction*> menus = bar->actions();
+        if (!menus.isEmpty())
+            bar->setActiveAction(menus.first());
+    });
 }
 
 void frmMain::runEntry(const MenuRow& entry)

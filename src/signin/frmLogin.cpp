@@ -11,6 +11,7 @@
 #include "base/Forms.h"
 #include "base/LiveStatus.h"
 #include "base/MsgBox.h"
+#include "base/PasswordBox.h"
 #include "base/NetworkProxy.h"
 #include "base/PageAddresses.h"
 #include "base/ProgramEnd.h"
@@ -66,7 +67,7 @@ frmLogin::frmLogin()
     txtPass->setAccessibleName(QStringLiteral("Password"));
     txtLadder->setAccessibleName(QStringLiteral("Ladder code"));
     LiveStatus::mark(lblLogin);
-    txtPass->setEchoMode(QLineEdit::Password);
+    PasswordBox::make(txtPass);
     txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     cmdOK->setDefault(true);
 
@@ -271,6 +272,8 @@ void frmLogin::reject()
 
 void frmLogin::loginAs()
 {
+    // The dialog would open where the last sign-in left the focus, in the Ladder code box.
+    txtName->setFocus(Qt::OtherFocusReason);
     Timer1->start();
     exec();
 }

@@ -16,4 +16,7 @@ public:
     static QString text();
 
     QLabel* Label1 = nullptr;
+
+    // Esc closes it as its title bar's button does: it has nothing to cancel.
+    void reject() override { QDialog::reject(); }
 };

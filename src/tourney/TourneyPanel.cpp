@@ -7,6 +7,7 @@
 #include "base/BrowserView.h"
 #include "base/Contrast.h"
 #include "base/FormDialog.h"
+#include "base/LiveStatus.h"
 #include "base/PageAddresses.h"
 
 #include <QLabel>
@@ -98,6 +99,7 @@ TourneyPanel::TourneyPanel(QWidget* parent, std::function<BrowserView&()> view)
     cmdDown->setObjectName(QStringLiteral("cmdDown"));
     FormDialog::place(cmdDown, m_scale, 4560, StripTop, 495, 255);
     cmdDown->setEnabled(false);
+    Label1->setAccessibleName(QStringLiteral("Tourney menu"));
     cmdUp->setAccessibleName(QStringLiteral("Up"));
     cmdDown->setAccessibleName(QStringLiteral("Down"));
 
@@ -114,6 +116,16 @@ TourneyPanel::TourneyPanel(QWidget* parent, std::function<BrowserView&()> view)
     connect(cmdTClose, &QPushButton::clicked, this, &TourneyPanel::cmdTClose_Click);
     connect(cmdUp, &QPushButton::clicked, this, &TourneyPanel::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &TourneyPanel::cmdDown_Click);
+}
+
+void TourneyPanel::setVisible(bool visible)
+{
+    const bool was = isVisible();
+    QFrame::setVisible(visible);
+    if (isVisible() != was && window()->isVisible()) {
+        LiveStatus::announce(this,
+            visible ? QStringLiteral("Tourney menu open") : QStringLiteral("Tourney menu closed"));
+    }
 }
 
 void TourneyPanel::setTop(int twips)

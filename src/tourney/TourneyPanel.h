@@ -29,6 +29,9 @@ public:
     // The panel's top edge in twips, relative to the client area.
     int top() const { return m_top; }
 
+    // Said to a screen reader as the panel opens or closes in a window on the screen.
+    void setVisible(bool visible) override;
+
     QPushButton* cmdTRegister = nullptr;
     QPushButton* cmdTPairings = nullptr;
     QPushButton* cmdTStandings = nullptr;

@@ -105,7 +105,9 @@ void FindBar::open()
         if (!m_box->text().isEmpty())
             search(false);
     }
-    m_box->setFocus(Qt::ShortcutFocusReason);
+    // Selected after the focus has arrived: a screen reader that hears of the selection first
+    // takes the box for the focus already and leaves it unnamed.
+    m_box->setFocus(Qt::OtherFocusReason);
     m_box->selectAll();
 }
 

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "WebBrowserView.h"
 
+#include "base/LiveStatus.h"
 #include "base/PageOrigin.h"
+#include "base/ScreenReader.h"
 #include "web/GiveWay.h"
 #include "web/LoadFailure.h"
 #include "web/PageFrame.h"
@@ -25,6 +27,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <optional>
@@ -213,6 +216,8 @@ WebBrowserView::WebBrowserView(QWidget* parent)
             return;
         }
         m_failureNoted = false;
+        if (ok)
+            presentPage();
         if (DownloadComplete)
             DownloadComplete();
     });
@@ -290,6 +295,47 @@ void WebBrowserView::showFailure(const QUrl& url, const QString& reason)
                 m_failedReason));
     m_view->hide();
     m_failure->show();
+    m_present = false;
+    LiveStatus::announce(m_failure, m_failure->text());
+}
+
+void WebBrowserView::presentPage()
+{
+    if (!m_present)
+        return;
+    m_present = false;
+    if (!ScreenReader::listening())
+        return;
+    // As a browser does: the page takes the focus of its window, and its title is read out.
+    const bool focus = m_view->isVisible() && m_view->window()->isActiveWindow();
+    if (focus)
+        m_view->setFocus(Qt::OtherFocusReason);
+    const QString title = LocationName();
+    if (!focus) {
+        LiveStatus::announce(m_view, title);
+        return;
+    }
+    // The engine shows a screen reader the document only as a pane without a name; its first
+    // heading, given the focus, is read out with its level, and Tab and the screen reader's
+    // keys go on from there. A page that placed its focus itself keeps it.
+    const QPointer<PageFrame> frame = m_frame;
+    const int load = m_loads;
+    m_view->page()->runJavaScript(QStringLiteral(R"((function() {
+            var now = document.activeElement;
+            if (now && now !== document.body && now !== document.documentElement)
+                return true;
+            var heading = document.querySelector('h1, h2, h3, h4, h5, h6');
+            if (!heading)
+                return false;
+            if (!heading.hasAttribute('tabindex'))
+                heading.setAttribute('tabindex', '-1');
+            heading.focus();
+            return document.activeElement === heading;
+        })())"),
+        QWebEngineScript::ApplicationWorld, [this, frame, load, title](const QVariant& focused) {
+            if (frame && load == m_loads && !focused.toBool())
+                LiveStatus::announce(m_view, title);
+        });
 }
 
 void WebBrowserView::endFailedLoad()
@@ -468,6 +514,7 @@ void WebBrowserView::Navigate(const QString& address)
     // Busy from the request on: the engine reports the start of the load only a moment later.
     const auto go = [this, url] {
         m_requested = m_requested || url.isValid();
+        m_present = true;
         m_view->setUrl(url);
     };
     go();

@@ -49,6 +49,7 @@ public:
 
 private:
     void noticeCommit();
+    void presentPage();
     void noticeLoading(const QWebEngineLoadingInfo& loading);
     void showFailure(const QWebEngineLoadingInfo& loading);
     void showFailure(const QUrl& url, const QString& reason);
@@ -81,6 +82,8 @@ private:
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;
+    // A page asked for by a command, presented to a screen reader once it has loaded.
+    bool m_present = false;
     // Every download of this view by the engine's number, and those cancelled or refused.
     QHash<quint32, QPointer<QWebEngineDownloadRequest>> m_downloads;
     QSet<quint32> m_ended;

@@ -64,20 +64,21 @@ private slots:
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<QString>("enter"); // the button Enter presses from the first control
         QTest::addColumn<QString>("escape"); // the button Esc presses, if any
+        QTest::addColumn<bool>("escapeCloses"); // a dialog with nothing to cancel closes
         QTest::newRow("login") << "frmLogin"
                                << "Zorvik Rungsmith v3.2 Login"
                                << QStringList { "txtName", "txtPass", "txtLadder", "cmdOK &OK",
                                       "cmdCancel C&ancel", "cmdJoin Join", "cmdHelp Help",
                                       "chkSave Save Info" }
                                << "cmdOK"
-                               << "cmdCancel";
+                               << "cmdCancel" << false;
         QTest::newRow("log off") << "frmLogoff"
                                  << "Are You Sure?" << QStringList { "Command1 No", "Command2 Yes" }
                                  << "Command1"
-                                 << "";
+                                 << "" << false;
         QTest::newRow("login help") << "frmLoginHelp"
                                     << "Login Help" << QStringList() << ""
-                                    << "";
+                                    << "" << true;
     }
 
     void design()
@@ -87,6 +88,7 @@ private slots:
         QFETCH(QStringList, tabs);
         QFETCH(QString, enter);
         QFETCH(QString, escape);
+        QFETCH(bool, escapeCloses);
         const std::unique_ptr<FormDialog> dialog(factories().value(window)());
         QCOMPARE(dialog->windowTitle(), title);
         QCOMPARE(tabOrder(dialog.get()), tabs);
@@ -117,7 +119,7 @@ private slots:
         QCOMPARE(pressed(), enter);
         QTest::keyClick(first, Qt::Key_Escape);
         QCOMPARE(pressed(), escape);
-        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->isVisible(), !escapeCloses);
     }
 };
 
