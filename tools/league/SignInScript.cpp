@@ -19,6 +19,8 @@ struct Account
 constexpr Account kAccounts[] = {
     { "demo", "alice", "wonderland" },
     { "demo", "bob", "p&ss=w0rd" },
+    { "chess", "alice", "wonderland" },
+    { "chess", "bob", "p&ss=w0rd" },
 };
 
 constexpr const char* kDownLadder = "down";
