@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +38,7 @@ LadderCompleter::LadderCompleter(QLineEdit* name, QLineEdit* pass, QLineEdit* co
     m_completer->popup()->setAccessibleName(QStringLiteral("Remembered ladders"));
     name->setCompleter(m_completer);
     name->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
     connect(m_completer, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,
         [this](const QModelIndex& index) {
             choose(index.data(NameRole).toString(), index.data(CodeRole).toString());
@@ -58,6 +60,19 @@ void LadderCompleter::refresh()
 
 bool LadderCompleter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_completer->popup()) {
+        // Enter with no ladder picked is the dialog's, as without the list: it presses OK.
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !m_completer->popup()->currentIndex().isValid()) {
+            m_completer->popup()->hide();
+            QCoreApplication::sendEvent(m_name, event);
+            return true;
+        }
+        return false;
+    }
     if (watched != m_name)
         return false;
     if (event->type() == QEvent::FocusIn)

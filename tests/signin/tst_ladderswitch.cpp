@@ -224,6 +224,29 @@ private slots:
         QCOMPARE(d->lblLogin->text(), QStringLiteral("Please Login. Press help for assistance."));
     }
 
+    // Typing a whole name and Enter, as before any ladder was remembered, still presses OK.
+    void enterWithoutChoosingStillPressesOk()
+    {
+        whenShown<frmLogin>([](frmLogin* d) {
+            d->txtName->setFocus();
+            QTest::keyClicks(d->txtName, QStringLiteral("alice"));
+            QVERIFY(d->ladders->completer()->popup()->isVisible());
+            QTest::keyClick(d->txtName, Qt::Key_Tab);
+            QCOMPARE(d->focusWidget(), d->txtPass);
+            QTest::keyClicks(d->txtPass, QStringLiteral("wonderland"));
+            d->txtLadder->setText(QStringLiteral("demo"));
+            d->txtName->setFocus();
+            QTest::keyClicks(d->txtName, QStringLiteral("x"));
+            QTest::keyClick(d->txtName, Qt::Key_Backspace);
+            QVERIFY(d->ladders->completer()->popup()->isVisible());
+            QTest::keyClick(d->ladders->completer()->popup(), Qt::Key_Return);
+        });
+        m_main = Forms::get<frmMain>();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_log, QStringList { "Navigate " + TitlePageUrl(QStringLiteral("demo")) }, 20000);
+        QCOMPARE(m_league.requests().filter(QStringLiteral("login.php")).size(), 1);
+    }
+
     void theMenuListsTheLaddersWithTheCurrentOneChecked()
     {
         signedInMain();
