@@ -105,7 +105,8 @@ void LadderMenu::forgetCurrent()
         yes = asker(question);
     } else {
         QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, MsgBox::Title, question,
-            QMessageBox::Yes | QMessageBox::No, parentWidget() ? parentWidget()->window() : nullptr);
+            QMessageBox::Yes | QMessageBox::No,
+            parentWidget() ? parentWidget()->window() : nullptr);
         box->setDefaultButton(QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
         yes = box->exec() == QMessageBox::Yes;

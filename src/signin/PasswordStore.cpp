@@ -105,8 +105,8 @@ bool PasswordStore::removeFor(const QString& key)
     job->setKey(key);
     job->setAutoDelete(false);
     bool finished = false;
-    const bool removed = finishes(job, &finished)
-        || (finished && job->error() == QKeychain::EntryNotFound);
+    const bool removed
+        = finishes(job, &finished) || (finished && job->error() == QKeychain::EntryNotFound);
     if (finished)
         delete job;
     else

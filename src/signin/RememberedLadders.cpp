@@ -24,7 +24,8 @@ std::optional<QString> text(const QVariant& value)
     const QString s = value.toString();
     if (s.isEmpty() || s.size() > MaxTextLength)
         return std::nullopt;
-    if (std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+    if (std::any_of(
+            s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return std::nullopt;
     return s;
 }

@@ -199,8 +199,7 @@ void frmLogin::cmdOK_Click()
     // A switch keeps the player on the current ladder until the league says yes.
     if (!m_switching && !takeValues(name, pass, ladder))
         return;
-    const Module2::LoginCheck reply
-        = Module2::FetchLoginReply(LoginUrl(ladder, name, pass), this);
+    const Module2::LoginCheck reply = Module2::FetchLoginReply(LoginUrl(ladder, name, pass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;

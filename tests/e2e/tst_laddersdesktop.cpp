@@ -13,9 +13,9 @@
 using namespace Desktop;
 
 namespace {
-const QString LoginRequest = QStringLiteral(
-    "MainSite GET /php/templates/base/eng/"
-    "login.php?p=login&refer=l&refer_p=login&l=%1&user2=alice&pass2=wonderland");
+const QString LoginRequest
+    = QStringLiteral("MainSite GET /php/templates/base/eng/"
+                     "login.php?p=login&refer=l&refer_p=login&l=%1&user2=alice&pass2=wonderland");
 const QString TitleRequest = QStringLiteral("MainSite GET /%1/fr_title.php?l=%1");
 
 // Every file under the player's folders that holds the text.

@@ -139,7 +139,7 @@ private slots:
     {
         QVERIFY(m_league.start());
         FakeBrowserView::install(&m_log);
-        MsgBox::setHandler([](const QString&) { });
+        MsgBox::setHandler([](const QString&) {});
     }
 
     void init()
@@ -176,16 +176,17 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("focus");
         const QStringList all = { "bob on demo", "alice on chess", "alice on demo" };
-        QTest::newRow("typing") << "al" << QList<int>() << QStringList { "alice on chess", "alice on demo" }
-                                << 2 << QStringList { "alice", "wonderland", "demo" } << "cmdOK";
+        QTest::newRow("typing") << "al" << QList<int>()
+                                << QStringList { "alice on chess", "alice on demo" } << 2
+                                << QStringList { "alice", "wonderland", "demo" } << "cmdOK";
         QTest::newRow("typing in another case")
             << "ALI" << QList<int>() << QStringList { "alice on chess", "alice on demo" } << 1
             << QStringList { "alice", "wonderland", "chess" } << "cmdOK";
-        QTest::newRow("Down on the empty box") << "" << QList<int> { Qt::Key_Down } << all << 2
-                                               << QStringList { "alice", "wonderland", "chess" }
-                                               << "cmdOK";
-        QTest::newRow("Alt+Down") << "" << QList<int> { int(Qt::AltModifier) | int(Qt::Key_Down) } << all
-                                  << 1 << QStringList { "bob", "", "demo" } << "txtPass";
+        QTest::newRow("Down on the empty box")
+            << "" << QList<int> { Qt::Key_Down } << all << 2
+            << QStringList { "alice", "wonderland", "chess" } << "cmdOK";
+        QTest::newRow("Alt+Down") << "" << QList<int> { int(Qt::AltModifier) | int(Qt::Key_Down) }
+                                  << all << 1 << QStringList { "bob", "", "demo" } << "txtPass";
     }
 
     void completerFillsTheDialog()
@@ -214,11 +215,11 @@ private slots:
         for (int i = 0; i < down; ++i)
             QTest::keyClick(completer->popup(), Qt::Key_Down);
         QTest::keyClick(completer->popup(), Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                 : QString(),
+        QTRY_COMPARE(
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
             focus);
-        QCOMPARE((QStringList { d->txtName->text(), d->txtPass->text(), d->txtLadder->text() }),
-            boxes);
+        QCOMPARE(
+            (QStringList { d->txtName->text(), d->txtPass->text(), d->txtLadder->text() }), boxes);
         // Nothing was checked or sent by choosing.
         QCOMPARE(m_league.requests(), QStringList());
         QCOMPARE(d->lblLogin->text(), QStringLiteral("Please Login. Press help for assistance."));
@@ -265,8 +266,8 @@ private slots:
     {
         signedInMain();
         m_main->frametourney->show();
-        RememberedLogin::store(true, QStringLiteral("alice"), QStringLiteral("wonderland"),
-            QStringLiteral("demo"));
+        RememberedLogin::store(
+            true, QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"));
         // A slow league leaves time to look while the check runs.
         m_league.league.setLoginMode(league::LoginMode::Slow);
         m_league.league.setDelayMs(600);
@@ -281,8 +282,8 @@ private slots:
         });
         sampler.start();
         choose(QStringLiteral("alice on chess"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_log,
-            QStringList { "Navigate " + TitlePageUrl(QStringLiteral("chess")) }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_log, QStringList { "Navigate " + TitlePageUrl(QStringLiteral("chess")) }, 20000);
         QCOMPARE(duringCheck, (QStringList { "alice", "wonderland", "demo" }));
         QCOMPARE(signedInAs(), (QStringList { "alice", "wonderland", "chess" }));
         QVERIFY(m_league.requests().contains(QStringLiteral(
@@ -300,8 +301,8 @@ private slots:
     {
         signedInMain();
         m_main->frametourney->show();
-        RememberedLogin::store(true, QStringLiteral("alice"), QStringLiteral("wonderland"),
-            QStringLiteral("demo"));
+        RememberedLogin::store(
+            true, QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"));
         m_store.insert(passwordKey(QStringLiteral("alice"), QStringLiteral("chess")),
             QStringLiteral("changed since"));
         QString verdict;
@@ -311,7 +312,8 @@ private slots:
         sampler.setInterval(10);
         connect(&sampler, &QTimer::timeout, this, [&] {
             frmLogin* d = Forms::existing<frmLogin>();
-            if (!verdict.isEmpty() || !d || d->lblLogin->text() != QLatin1String("Password InCorrect"))
+            if (!verdict.isEmpty() || !d
+                || d->lblLogin->text() != QLatin1String("Password InCorrect"))
                 return;
             verdict = d->lblLogin->text();
             duringCheck = signedInAs();

@@ -68,21 +68,17 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("list");
         QTest::newRow("one") << QStringList { "alice demo" } << QStringList { "alice on demo" };
-        QTest::newRow("newest first")
-            << QStringList { "alice demo", "bob demo" }
-            << QStringList { "bob on demo", "alice on demo" };
-        QTest::newRow("used again moves up, not twice")
-            << QStringList { "alice demo", "bob demo", "alice demo" }
-            << QStringList { "alice on demo", "bob on demo" };
-        QTest::newRow("one name on two codes is two ladders")
-            << QStringList { "alice demo", "alice chess" }
-            << QStringList { "alice on chess", "alice on demo" };
+        QTest::newRow("newest first") << QStringList { "alice demo", "bob demo" }
+                                      << QStringList { "bob on demo", "alice on demo" };
+        QTest::newRow("used again moves up, not twice") << QStringList { "alice demo", "bob demo",
+            "alice demo" } << QStringList { "alice on demo", "bob on demo" };
+        QTest::newRow("one name on two codes is two ladders") << QStringList { "alice demo",
+            "alice chess" } << QStringList { "alice on chess", "alice on demo" };
         QTest::newRow("names and codes compared exactly")
             << QStringList { "alice demo", "Alice demo", "alice Demo" }
             << QStringList { "alice on Demo", "Alice on demo", "alice on demo" };
-        QTest::newRow("forgotten")
-            << QStringList { "alice demo", "alice chess", "- alice demo" }
-            << QStringList { "alice on chess" };
+        QTest::newRow("forgotten") << QStringList { "alice demo", "alice chess", "- alice demo" }
+                                   << QStringList { "alice on chess" };
         QTest::newRow("forgetting one not listed changes nothing")
             << QStringList { "alice demo", "- bob demo" } << QStringList { "alice on demo" };
         QStringList many;
@@ -115,12 +111,14 @@ private slots:
         // Each listed ladder's own password, and none left for a ladder gone from the list.
         QCOMPARE(m_store.size(), list.size());
         for (const Entry& e : load())
-            QCOMPARE(password(e), std::optional<QString>(QStringLiteral("pw %1 %2").arg(e.name, e.code)));
+            QCOMPARE(password(e),
+                std::optional<QString>(QStringLiteral("pw %1 %2").arg(e.name, e.code)));
     }
 
     void noKeyringKeepsNameAndCode()
     {
-        remember(QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), Start);
+        remember(
+            QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), Start);
         m_answering = false;
         remember(QStringLiteral("bob"), QStringLiteral("p&ss=w0rd"), QStringLiteral("demo"),
             Start.addSecs(60));
@@ -128,7 +126,8 @@ private slots:
         QCOMPARE(password(load().first()), std::nullopt);
         m_answering = true;
         // A password the store took earlier and the list says is not kept is never offered.
-        m_store.insert(passwordKey(QStringLiteral("bob"), QStringLiteral("demo")), QStringLiteral("old"));
+        m_store.insert(
+            passwordKey(QStringLiteral("bob"), QStringLiteral("demo")), QStringLiteral("old"));
         QCOMPARE(password(load().first()), std::nullopt);
         // No password ever reaches the settings file.
         QFile file(settingsFile());
@@ -145,9 +144,18 @@ private slots:
         QTest::addColumn<QString>("code1");
         QTest::addColumn<QString>("name2");
         QTest::addColumn<QString>("code2");
-        QTest::newRow("same name, two codes") << "alice" << "demo" << "alice" << "chess";
-        QTest::newRow("a separator moved from code to name") << "b:c" << "a" << "c" << "a:b";
-        QTest::newRow("a slash moved") << "c" << "a/b" << "b/c" << "a";
+        QTest::newRow("same name, two codes") << "alice"
+                                              << "demo"
+                                              << "alice"
+                                              << "chess";
+        QTest::newRow("a separator moved from code to name") << "b:c"
+                                                             << "a"
+                                                             << "c"
+                                                             << "a:b";
+        QTest::newRow("a slash moved") << "c"
+                                       << "a/b"
+                                       << "b/c"
+                                       << "a";
     }
 
     void keysNeverShared()
@@ -166,7 +174,9 @@ private slots:
         QTest::addColumn<QStringList>("list");
         const QStringList good = { "1/Name=alice", "1/Code=demo",
             "1/LastUsed=2026-01-01T12:00:00.000Z", "1/PasswordKept=true" };
-        const auto with = [&good](const QStringList& more) { return good + more; };
+        const auto with = [&good](const QStringList& more) {
+            return good + more;
+        };
         const QStringList bob = { "2/Name=bob", "2/Code=demo",
             "2/LastUsed=2026-01-02T12:00:00.000Z", "2/PasswordKept=true" };
         QTest::newRow("whole") << with(bob) << QStringList { "bob on demo", "alice on demo" };
@@ -197,15 +207,12 @@ private slots:
             line.replace(QLatin1String("bob"), QLatin1String("alice"));
         QTest::newRow("a ladder met twice counts once, the newer")
             << with(broken) << QStringList { "alice on demo" };
-        QTest::newRow("a size is not read, nor slots past twenty")
-            << with({ "size=100000", "21/Name=zed", "21/Code=demo",
-                   "21/LastUsed=2026-02-01T12:00:00.000Z", "21/PasswordKept=true" })
-            << QStringList { "alice on demo" };
-        QTest::newRow("slots out of order are sorted by time")
-            << QStringList { "5/Name=old", "5/Code=demo", "5/LastUsed=2025-01-01T00:00:00.000Z",
-                   "5/PasswordKept=false" }
-                + bob + good
-            << QStringList { "bob on demo", "alice on demo", "old on demo" };
+        QTest::newRow("a size is not read, nor slots past twenty") << with(
+            { "size=100000", "21/Name=zed", "21/Code=demo", "21/LastUsed=2026-02-01T12:00:00.000Z",
+                "21/PasswordKept=true" }) << QStringList { "alice on demo" };
+        QTest::newRow("slots out of order are sorted by time") << QStringList { "5/Name=old",
+            "5/Code=demo", "5/LastUsed=2025-01-01T00:00:00.000Z", "5/PasswordKept=false" }
+                + bob + good << QStringList { "bob on demo", "alice on demo", "old on demo" };
     }
 
     void damagedEntriesAreSkipped()
@@ -214,8 +221,8 @@ private slots:
         QFETCH(QStringList, list);
         QFile file(settingsFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Settings]\nMainLeft=1000\n\n[Ladders]\n" + lines.join(QLatin1Char('\n')).toUtf8()
-            + "\n");
+        file.write("[Settings]\nMainLeft=1000\n\n[Ladders]\n"
+            + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
         file.close();
         QStringList shown;
         for (const Entry& e : load())
@@ -224,7 +231,8 @@ private slots:
         // The next save writes only what was read, and keeps the other groups.
         save(load());
         QCOMPARE(captions(load()).size(), list.size());
-        QCOMPARE(AppSettings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}),
+        QCOMPARE(
+            AppSettings::GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}),
             QStringLiteral("1000"));
     }
 
