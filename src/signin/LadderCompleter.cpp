@@ -51,6 +51,8 @@ void LadderCompleter::refresh()
     m_model->clear();
     for (const RememberedLadders::Entry& e : RememberedLadders::load()) {
         auto* item = new QStandardItem(RememberedLadders::caption(e));
+        // The popup is as wide as the name box; a long caption is whole in its tooltip.
+        item->setToolTip(item->text());
         item->setData(e.name, NameRole);
         item->setData(e.code, CodeRole);
         item->setEditable(false);
