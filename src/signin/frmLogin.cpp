@@ -196,15 +196,19 @@ void frmLogin::cmdOK_Click()
     const QString name = txtName->text();
     const QString pass = txtPass->text();
     const QString ladder = txtLadder->text();
+    const bool switching = m_switching;
     // A switch keeps the player on the current ladder until the league says yes.
-    if (!m_switching && !takeValues(name, pass, ladder))
+    if (!switching && !takeValues(name, pass, ladder))
         return;
     const Module2::LoginCheck reply = Module2::FetchLoginReply(LoginUrl(ladder, name, pass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;
     m_checking = false;
-    if (!m_switching)
+    // The switch was cancelled while the league answered: nothing of it is taken.
+    if (switching && !m_switching)
+        return;
+    if (!switching)
         AppState::LoginPage = reply.page;
     txtSourceCode = reply.page;
     TxtSourceCode2 = reply.key;
@@ -223,7 +227,7 @@ void frmLogin::cmdOK_Click()
     lblLogin->setText(LoginReply::statusText(verdict));
     if (verdict != LoginReply::Verdict::Correct)
         return;
-    if (m_switching) {
+    if (switching) {
         if (!takeValues(name, pass, ladder))
             return;
         AppState::LoginPage = reply.page;

@@ -338,6 +338,39 @@ private slots:
             (QStringList { "bob on demo", "alice on chess", "[x] alice on demo" }));
     }
 
+    // Cancel while the league has not answered yet: its later yes is not taken.
+    void cancelDuringTheCheckTakesNothing()
+    {
+        signedInMain();
+        m_main->frametourney->show();
+        m_league.league.setLoginMode(league::LoginMode::Slow);
+        m_league.league.setDelayMs(800);
+        bool cancelled = false;
+        QTimer sampler;
+        sampler.setInterval(10);
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            frmLogin* d = Forms::existing<frmLogin>();
+            if (cancelled || !d
+                || d->lblLogin->text() != QLatin1String("Checking Ladder Name and Password"))
+                return;
+            cancelled = true;
+            d->cmdCancel->click();
+        });
+        sampler.start();
+        choose(QStringLiteral("alice on chess"));
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_league.requests().filter(QStringLiteral("l=chess")).size(), 1, 20000);
+        // Past the league's delay, and then some, the answer has come and gone.
+        QTest::qWait(2500);
+        QCOMPARE(signedInAs(), (QStringList { "alice", "wonderland", "demo" }));
+        QCOMPARE(m_log, QStringList());
+        QVERIFY(m_main->frametourney->isVisible());
+        QVERIFY(!Forms::existing<frmLogin>()->isVisible());
+        QCOMPARE(shownEntries().mid(0, 3),
+            (QStringList { "bob on demo", "alice on chess", "[x] alice on demo" }));
+    }
+
     // With no password kept the dialog waits for one; nothing is sent until OK.
     void aLadderWithoutPasswordAsksForIt()
     {
