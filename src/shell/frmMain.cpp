@@ -13,6 +13,7 @@
 #include "base/Sites.h"
 #include "browser/frmBrowser.h"
 #include "ladder/LadderCommands.h"
+#include "signin/LadderMenu.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogoff.h"
 #include "tourney/TourneyCommands.h"
@@ -94,6 +95,9 @@ frmMain::frmMain()
     // A sibling of the view, kept above it; the layout never moves or sizes it.
     frametourney = new TourneyPanel(m_client, viewSource());
     buildMenuBar();
+    // File, Switch Ladder is the sign-in's own submenu, after Log Off.
+    new LadderMenu(findChild<QMenu*>(QStringLiteral("mnuFile")),
+        menuEntry(QStringLiteral("blabla")), [this] { return loginDialog(); });
 }
 
 frmMain::~frmMain()
@@ -222,6 +226,22 @@ void frmMain::listenTo(frmLogin* login)
         login, &frmLogin::passwordAccepted, this, &frmMain::prepareBrowser, Qt::UniqueConnection);
     connect(login, &frmLogin::signedIn, this, &frmMain::showTitlePage, Qt::UniqueConnection);
     connect(login, &frmLogin::joinAsked, this, &frmMain::showSignupPage, Qt::UniqueConnection);
+    connect(login, &frmLogin::ladderSwitched, this, &frmMain::ladderSwitched, Qt::UniqueConnection);
+}
+
+frmLogin* frmMain::loginDialog()
+{
+    QPointer<frmLogin> login = Forms::get<frmLogin>();
+    if (login)
+        listenTo(login);
+    return login;
+}
+
+void frmMain::ladderSwitched()
+{
+    setSignedInMenus(true);
+    // The tourney chosen belongs to the ladder left; the page stays until the title page comes.
+    frametourney->cmdTClose_Click();
 }
 
 void frmMain::showTitlePage()

@@ -75,6 +75,9 @@ private:
     std::function<BrowserView&()> viewSource();
     // What the login dialog reports, heard once per dialog.
     void listenTo(frmLogin* login);
+    // The login dialog as File, Switch Ladder runs it, listened to.
+    frmLogin* loginDialog();
+    void ladderSwitched();
     void showTitlePage();
     void showSignupPage();
     void signedOff();

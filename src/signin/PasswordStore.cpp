@@ -33,6 +33,30 @@ bool finishes(QKeychain::Job* job, bool* finished = nullptr)
     }
     return job->error() == QKeychain::NoError;
 }
+bool writeKeyed(const QString& key, const QString& password)
+{
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(key);
+    job->setTextData(password);
+    return finishes(job);
+}
+
+std::optional<QString> readKeyed(const QString& key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(key);
+    // Keep the job alive past its finish so its data can be read.
+    job->setAutoDelete(false);
+    std::optional<QString> result;
+    bool finished = false;
+    if (finishes(job, &finished))
+        result = job->textData();
+    if (finished)
+        delete job;
+    else
+        job->setAutoDelete(true);
+    return result;
+}
 } // namespace
 
 void PasswordStore::setService(const QString& name)
@@ -49,27 +73,43 @@ bool PasswordStore::write(const QString& password)
 {
     if (backend.write)
         return backend.write(password);
-    auto* job = new QKeychain::WritePasswordJob(service);
-    job->setKey(Key);
-    job->setTextData(password);
-    return finishes(job);
+    return writeKeyed(Key, password);
 }
 
 std::optional<QString> PasswordStore::read()
 {
     if (backend.read)
         return backend.read();
-    auto* job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(Key);
-    // Keep the job alive past its finish so its data can be read.
+    return readKeyed(Key);
+}
+
+bool PasswordStore::writeFor(const QString& key, const QString& password)
+{
+    if (backend.writeFor)
+        return backend.writeFor(key, password);
+    return writeKeyed(key, password);
+}
+
+std::optional<QString> PasswordStore::readFor(const QString& key)
+{
+    if (backend.readFor)
+        return backend.readFor(key);
+    return readKeyed(key);
+}
+
+bool PasswordStore::removeFor(const QString& key)
+{
+    if (backend.removeFor)
+        return backend.removeFor(key);
+    auto* job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(key);
     job->setAutoDelete(false);
-    std::optional<QString> result;
     bool finished = false;
-    if (finishes(job, &finished))
-        result = job->textData();
+    const bool removed
+        = finishes(job, &finished) || (finished && job->error() == QKeychain::EntryNotFound);
     if (finished)
         delete job;
     else
         job->setAutoDelete(true);
-    return result;
+    return removed;
 }

@@ -16,6 +16,12 @@ bool write(const QString& password);
 // The stored password; nothing when it is absent or no store answers, which look the same.
 std::optional<QString> read();
 
+// The same, for the password kept under its own key, such as one remembered ladder's.
+bool writeFor(const QString& key, const QString& password);
+std::optional<QString> readFor(const QString& key);
+// True once the store holds nothing under the key.
+bool removeFor(const QString& key);
+
 // The service name the password is filed under; tests use their own.
 void setService(const QString& service);
 
@@ -25,6 +31,9 @@ struct Backend
 {
     std::function<bool(const QString&)> write;
     std::function<std::optional<QString>()> read;
+    std::function<bool(const QString& key, const QString&)> writeFor;
+    std::function<std::optional<QString>(const QString& key)> readFor;
+    std::function<bool(const QString& key)> removeFor;
 };
 void setBackend(Backend backend);
 } // namespace PasswordStore

@@ -3,8 +3,10 @@
 #include "frmLogin.h"
 
 #include "CheckFailure.h"
+#include "LadderCompleter.h"
 #include "LoginReply.h"
 #include "Module2.h"
+#include "RememberedLadders.h"
 #include "RememberedLogin.h"
 #include "base/AppState.h"
 #include "base/AuthDialog.h"
@@ -102,6 +104,8 @@ frmLogin::frmLogin()
     Timer1->setSingleShot(true);
     Timer2->setSingleShot(true);
 
+    ladders = new LadderCompleter(txtName, txtPass, txtLadder, cmdOK);
+
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
     connect(cmdJoin, &QPushButton::clicked, this, &frmLogin::cmdJoin_Click);
@@ -171,6 +175,16 @@ void frmLogin::SaveLoginInfo(const QString& name, const QString& pass, const QSt
     RememberedLogin::store(chkSave->isChecked(), name, pass, ladder);
 }
 
+bool frmLogin::takeValues(const QString& name, const QString& pass, const QString& ladder)
+{
+    QPointer<frmLogin> self(this);
+    AppState::LadderName = name;
+    AppState::LadderPass = pass;
+    AppState::LadderCode = ladder;
+    SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
+    return self;
+}
+
 void frmLogin::cmdOK_Click()
 {
     // A second OK while the league has not answered is ignored.
@@ -179,19 +193,23 @@ void frmLogin::cmdOK_Click()
     m_checking = true;
     QPointer<frmLogin> self(this);
     lblLogin->setText(LoginReply::CheckingText);
-    AppState::LadderName = txtName->text();
-    AppState::LadderPass = txtPass->text();
-    AppState::LadderCode = txtLadder->text();
-    SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
-    if (!self)
+    const QString name = txtName->text();
+    const QString pass = txtPass->text();
+    const QString ladder = txtLadder->text();
+    const bool switching = m_switching;
+    // A switch keeps the player on the current ladder until the league says yes.
+    if (!switching && !takeValues(name, pass, ladder))
         return;
-    const Module2::LoginCheck reply = Module2::FetchLoginReply(
-        LoginUrl(AppState::LadderCode, AppState::LadderName, AppState::LadderPass), this);
+    const Module2::LoginCheck reply = Module2::FetchLoginReply(LoginUrl(ladder, name, pass), this);
     // Closed while the league answered: the check is abandoned.
     if (!self)
         return;
     m_checking = false;
-    AppState::LoginPage = reply.page;
+    // The switch was cancelled while the league answered: nothing of it is taken.
+    if (switching && !m_switching)
+        return;
+    if (!switching)
+        AppState::LoginPage = reply.page;
     txtSourceCode = reply.page;
     TxtSourceCode2 = reply.key;
     // No reply of the league's to judge: say what went wrong instead of a verdict.
@@ -212,9 +230,18 @@ void frmLogin::cmdOK_Click()
     tellPagesOfSocksProxy();
     if (!self)
         return;
+    if (switching) {
+        if (!takeValues(name, pass, ladder))
+            return;
+        AppState::LoginPage = reply.page;
+        m_beforeSwitch = { name, pass, ladder };
+        emit ladderSwitched();
+    }
     Timer2->start();
     // The engine starts during the wait; the title page is still asked for only at the tick.
     emit passwordAccepted();
+    if (self && chkSave->isChecked())
+        RememberedLadders::remember(name, pass, ladder);
 }
 
 void frmLogin::Timer2_Timer()
@@ -223,6 +250,7 @@ void frmLogin::Timer2_Timer()
     emit signedIn();
     lblLogin->setText(LoginReply::IdleText);
     Timer2->stop();
+    m_switching = false;
 }
 
 void frmLogin::Timer1_Timer()
@@ -254,10 +282,15 @@ void frmLogin::tellPagesOfSocksProxy()
 void frmLogin::cmdCancel_Click()
 {
     // Cancel while the league has not answered stops the check, not the program.
-    if (m_checking) {
+    const bool checking = m_checking;
+    if (checking)
         Module2::cancelFetches();
+    if (m_switching) {
+        endSwitch();
         return;
     }
+    if (checking)
+        return;
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
     // Cancel ends the program at once: no other window's closing steps run. Downloads still
     // running are asked about first, as at File, Exit, and no file of theirs stays.
@@ -278,8 +311,47 @@ void frmLogin::loginAs()
     exec();
 }
 
+void frmLogin::switchLadder(const QString& name, const QString& pass, const QString& code)
+{
+    if (m_switching || m_checking || isVisible())
+        return;
+    m_switching = true;
+    m_beforeSwitch = { txtName->text(), txtPass->text(), txtLadder->text() };
+    m_savedBeforeSwitch = chkSave->isChecked();
+    txtName->setText(name);
+    txtPass->setText(pass);
+    txtLadder->setText(code);
+    // The ladder was remembered by "Save Info", and stays so.
+    chkSave->setChecked(true);
+    lblLogin->setText(LoginReply::IdleText);
+    if (pass.isEmpty())
+        txtPass->setFocus();
+    else
+        QTimer::singleShot(0, cmdOK, &QPushButton::click);
+    exec();
+}
+
+void frmLogin::endSwitch()
+{
+    // Accepted already: the hand-over comes now instead of at the tick.
+    if (Timer2->isActive()) {
+        Timer2_Timer();
+        return;
+    }
+    txtName->setText(m_beforeSwitch.value(0));
+    txtPass->setText(m_beforeSwitch.value(1));
+    txtLadder->setText(m_beforeSwitch.value(2));
+    chkSave->setChecked(m_savedBeforeSwitch);
+    lblLogin->setText(LoginReply::IdleText);
+    m_switching = false;
+    hide();
+}
+
 void frmLogin::Form_QueryUnload()
 {
+    // A switch left unfinished leaves the current ladder's values to be stored.
+    if (m_switching && !Timer2->isActive())
+        endSwitch();
     Timer1->stop();
     Timer2->stop();
     // Unloaded before its boxes were filled: they hold nothing of the user's to remember.
@@ -294,7 +366,11 @@ void frmLogin::cmdJoin_Click()
         MsgBox::show(this, QStringLiteral("Please Enter Ladder Code. Press Help for Assistance."));
         return;
     }
-    AppState::LadderCode = txtLadder->text();
+    const QString code = txtLadder->text();
+    // Join during a switch leaves the remembered boxes as they were.
+    if (m_switching)
+        endSwitch();
+    AppState::LadderCode = code;
     hide();
     emit joinAsked();
 }

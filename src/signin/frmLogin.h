@@ -4,6 +4,7 @@
 
 #include "base/FormDialog.h"
 
+class LadderCompleter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,11 @@ public:
     // Login As: shows the dialog again, its boxes refilled from what was remembered; returns
     // when it is hidden or closed.
     void loginAs();
+    // File, Switch Ladder: shows the dialog filled with a remembered ladder and checks it at once
+    // (with no password kept, waits for one). The player stays on the current ladder until the
+    // league says yes; Cancel goes back to it.
+    void switchLadder(const QString& name, const QString& pass, const QString& code);
+    LadderCompleter* ladders = nullptr;
 
     QLabel* lblLabels[2] = {};
     QLineEdit* txtName = nullptr;
@@ -51,6 +57,8 @@ signals:
     void signedIn();
     // Join was pressed with a ladder code: that ladder's sign-up page is due.
     void joinAsked();
+    // A switch to another ladder was accepted and the three values replaced.
+    void ladderSwitched();
 
 public slots:
     void cmdOK_Click();
@@ -66,9 +74,15 @@ private:
     void fillBoxes(bool fromRemembered);
     // Once a run: the pages cannot sign in to a SOCKS proxy as the check did.
     void tellPagesOfSocksProxy();
+    // Copies the boxes' values into the sign-in and stores them; false when the dialog went.
+    bool takeValues(const QString& name, const QString& pass, const QString& ladder);
+    void endSwitch();
 
     QString m_rememberedName;
     QString m_rememberedLadder;
     bool m_checking = false;
     bool m_loading = false;
+    bool m_switching = false;
+    QStringList m_beforeSwitch;
+    bool m_savedBeforeSwitch = false;
 };

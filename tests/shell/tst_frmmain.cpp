@@ -97,6 +97,7 @@ private slots:
         const QStringList expected = {
             "mnuFile &File|login|Login &As...|F1",
             "mnuFile &File|logoff|&Log Off|F2",
+            "mnuFile &File|mnuFileSwitch|&Switch Ladder|",
             "mnuFile &File|blabla|-|",
             "mnuFile &File|mnuFileExit|E&xit|",
             "mnuView &View|mnuViewOptions|&Options...|",

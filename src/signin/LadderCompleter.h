@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#pragma once
+
+#include <QObject>
+
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+class QWidget;
+
+// Offers the remembered ladders under the login dialog's Ladder Name box, as "name on code", as
+// the player types or at Down or Alt+Down. Choosing one fills the name, the code and the password
+// kept for it, and leaves the focus on next (OK); with no password kept, on the password box.
+class LadderCompleter : public QObject
+{
+    Q_OBJECT
+
+public:
+    LadderCompleter(QLineEdit* name, QLineEdit* pass, QLineEdit* code, QWidget* next);
+
+    QCompleter* completer() const { return m_completer; }
+    // Reads the list again from the settings store.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void choose(const QString& name, const QString& code);
+
+    QLineEdit* m_name;
+    QLineEdit* m_pass;
+    QLineEdit* m_code;
+    QWidget* m_next;
+    QStandardItemModel* m_model;
+    QCompleter* m_completer;
+};
