@@ -679,8 +679,8 @@ private slots:
         const QString folder = emptyDownloadFolder();
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Disposition: " + disposition
-            + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nodd!";
+                        "Content-Disposition: "
+            + disposition + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nodd!";
         QVERIFY(server.listen());
         frmBrowser window;
         window.show();
@@ -736,9 +736,8 @@ private slots:
         QTest::newRow("a script, upper case") << "JavaScript:document.title='ran'"
                                               << "Page";
         // A page of the computer's own, as one dropped on the window.
-        QTest::newRow("a local page that is not there")
-            << "file:///nowhere/dropped.html"
-            << "dropped.html: the file was not found";
+        QTest::newRow("a local page that is not there") << "file:///nowhere/dropped.html"
+                                                        << "dropped.html: the file was not found";
     }
 
     // A script typed as an address ran in the page and left the title "Working..." for good; a
