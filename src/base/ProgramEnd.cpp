@@ -90,7 +90,7 @@ void ProgramEnd::cleanUpOnSignals()
         else
             now(0);
     });
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -160,8 +160,7 @@ void BrowserDownloads::progressed(const BrowserView::Download& download)
     show(shown);
 }
 
-void BrowserDownloads::moveIntoPlace(
-    quint32 id, Item& item, const BrowserView::Download& finished)
+void BrowserDownloads::moveIntoPlace(quint32 id, Item& item, const BrowserView::Download& finished)
 {
     // Across file systems the move is a copy as long as the file: the windows keep working.
     item.phase = Phase::Moving;

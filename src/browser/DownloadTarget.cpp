@@ -54,7 +54,7 @@ QString copyName(const QString& name, int copy)
 // Whether anything, even a dangling link, has the path.
 bool taken(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::lstat(path.constData(), &info) == 0 || errno != ENOENT;
 }
 

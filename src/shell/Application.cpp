@@ -4,8 +4,8 @@
 
 #include "base/AppIcon.h"
 #include "base/AppSettings.h"
-#include "base/ProgramEnd.h"
 #include "base/Forms.h"
+#include "base/ProgramEnd.h"
 #include "base/ScreenReader.h"
 #include "base/Sites.h"
 #include "frmMain.h"

@@ -237,7 +237,8 @@ private slots:
         }
         // Copied across in steps, each told.
         if (target == QLatin1String("small") && !saved.isEmpty() && size > 2 * 1024 * 1024)
-            QVERIFY2(steps.size() >= 3 && steps.last() == size, qPrintable(QString::number(steps.size())));
+            QVERIFY2(steps.size() >= 3 && steps.last() == size,
+                qPrintable(QString::number(steps.size())));
         if (target == QLatin1String("stop"))
             QCOMPARE(steps.size(), 2);
     }

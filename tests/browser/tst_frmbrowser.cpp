@@ -584,7 +584,8 @@ private slots:
             ask->button(QMessageBox::Save)->click();
             view()->DownloadProgress({ m_dir.filePath(QStringLiteral("1")), 4096, 5000000,
                 BrowserView::Download::State::Running, 1, {} });
-            QVERIFY(QFileInfo::exists(DownloadTarget::partName(folder + QStringLiteral("/big.bin"))));
+            QVERIFY(
+                QFileInfo::exists(DownloadTarget::partName(folder + QStringLiteral("/big.bin"))));
             w->close();
             QVERIFY(w->isVisible());
             ask = question(w, "CancelDownloadsQuestion");

@@ -295,8 +295,8 @@ private slots:
         const qint64 renderer = w.engine()->page()->renderProcessPid();
         w.click(QPoint(50, 20));
         QTest::keyClicks(w.engine()->focusProxy(), QStringLiteral("typed by alice"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.evaluate(QStringLiteral("t.value")),
-            QStringLiteral("typed by alice"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w.evaluate(QStringLiteral("t.value")), QStringLiteral("typed by alice"), 20000);
 
         const auto command_ = [&] {
             if (command == QLatin1String("f3"))
@@ -325,8 +325,9 @@ private slots:
         };
         std::unique_ptr<Window> other;
         if (question == QLatin1String("other")) {
-            other = std::make_unique<Window>(
-                window == QLatin1String("main") ? QStringLiteral("browser") : QStringLiteral("main"));
+            other = std::make_unique<Window>(window == QLatin1String("main")
+                    ? QStringLiteral("browser")
+                    : QStringLiteral("main"));
             other->view->Navigate(server.base() + QStringLiteral("/alert"));
         } else {
             command_();
@@ -365,7 +366,8 @@ private slots:
         QTest::qWait(500);
         browser.browser->cboAddress->setEditText(HelpPageUrl());
         QTest::keyClick(browser.browser->cboAddress->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(browser.view->LocationName(), QStringLiteral("Rungsmith Help"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser.view->LocationName(), QStringLiteral("Rungsmith Help"), 30000);
         // The main window's page is back, and says why it was loaded again.
         QTRY_COMPARE_WITH_TIMEOUT(main.evaluate(QStringLiteral("document.body.innerText")),
             QStringLiteral("kept"), 30000);
@@ -420,9 +422,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Logs"), 30000);
         QVERIFY(w.view->LocationURL().contains(QLatin1String("pass=")));
         QTest::qWait(500);
-        QVERIFY2(printed.filter(QStringLiteral("wonderland")).isEmpty(), qPrintable(printed.join('\n')));
-        QVERIFY2(printed.filter(QRegularExpression(QStringLiteral("^js|page\\.console")))
-                     .isEmpty(),
+        QVERIFY2(
+            printed.filter(QStringLiteral("wonderland")).isEmpty(), qPrintable(printed.join('\n')));
+        QVERIFY2(printed.filter(QRegularExpression(QStringLiteral("^js|page\\.console"))).isEmpty(),
             qPrintable(printed.join('\n')));
     }
 

@@ -679,8 +679,8 @@ private slots:
         const QString folder = emptyDownloadFolder();
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Disposition: " + disposition
-            + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nodd!";
+                        "Content-Disposition: "
+            + disposition + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nodd!";
         QVERIFY(server.listen());
         frmBrowser window;
         window.show();
@@ -694,6 +694,39 @@ private slots:
             QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { saved }, 30000);
     }
 
+    // A page moving its address ten times a second rewrote the address box while the user typed
+    // in it; what the user types stays, and is where Enter goes.
+    void locationLoopLeavesTheTypedAddress()
+    {
+        RawHttpServer server;
+        server.respond = [](const QByteArray& request) -> QByteArray {
+            if (request.startsWith("GET /typed"))
+                return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                       "<title>Typed</title>typed";
+            return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                   "<title>Loop</title><script>let n = 0; setInterval(() => "
+                   "{ location.hash = n++; }, 100)</script>";
+        };
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/loop"));
+        QLineEdit* edit = window.cboAddress->lineEdit();
+        QTRY_VERIFY_WITH_TIMEOUT(edit->text().endsWith(QLatin1String("#3")), 30000);
+        edit->selectAll();
+        const QString typed = server.base() + QStringLiteral("/typed");
+        for (const QChar c : typed) {
+            QTest::keyClicks(edit, QString(c));
+            QTest::qWait(20);
+        }
+        QTest::qWait(500);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(window.cboAddress->itemText(0).contains(QLatin1Char('#')));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Typed"), 30000);
+        QVERIFY(server.requestLines.contains("GET /typed HTTP/1.1"));
+    }
+
     void typedAddressesThatAreNoPlace_data()
     {
         QTest::addColumn<QString>("typed");
@@ -703,9 +736,8 @@ private slots:
         QTest::newRow("a script, upper case") << "JavaScript:document.title='ran'"
                                               << "Page";
         // A page of the computer's own, as one dropped on the window.
-        QTest::newRow("a local page that is not there")
-            << "file:///nowhere/dropped.html"
-            << "dropped.html: the file was not found";
+        QTest::newRow("a local page that is not there") << "file:///nowhere/dropped.html"
+                                                        << "dropped.html: the file was not found";
     }
 
     // A script typed as an address ran in the page and left the title "Working..." for good; a

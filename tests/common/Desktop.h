@@ -64,8 +64,7 @@ inline QString windowNamed(const QString& pattern)
 inline bool activate(const QString& window)
 {
     xdotool({ "windowactivate", "--sync", window }, true);
-    return QTest::qWaitFor(
-        [&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
+    return QTest::qWaitFor([&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
 }
 
 // Points a settings file's league sites at the current ones, for the real program to read.

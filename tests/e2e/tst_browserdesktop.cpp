@@ -332,7 +332,8 @@ private slots:
                 QVERIFY(!sure.isEmpty());
                 QVERIFY(activate(sure));
                 keys({ "Tab", "space" });
-                QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(QStringLiteral("^Are You Sure")).isEmpty(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    visibleWindow(QStringLiteral("^Are You Sure")).isEmpty(), 20000);
                 QVERIFY(activate(main));
                 keys({ "F1" });
                 const QString login = windowNamed(LoginTitle);
@@ -349,9 +350,8 @@ private slots:
                 keys({ "alt+c" });
             }
         } else if (ending == QLatin1String("close")) {
-            const QStringList shown = xdotool({ "search", "--onlyvisible", "--pid",
-                                                  QString::number(program.processId()) },
-                true)
+            const QStringList shown = xdotool(
+                { "search", "--onlyvisible", "--pid", QString::number(program.processId()) }, true)
                                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QString browser;
             for (const QString& id : shown) {
