@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "ScreenReader.h"
 
+#include "ScreenReaderWatch.h"
+
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,26 +17,6 @@ constexpr char AlwaysOn[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
 // Whether the program set Qt's switch itself, and whether the user had.
 bool joinedAlways = false;
 bool userAlwaysOn = false;
-
-// The bus's word on each change of its switches.
-class StatusWatch : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void update()
-    {
-        const ScreenReader::Signals heard = ScreenReader::listen();
-        QCoreApplication::instance()->setProperty(ScreenReader::ListeningProperty,
-            heard.screenReaderEnabled || heard.busEnabled || heard.alwaysOn);
-    }
-public slots:
-    void changed(const QString& interface)
-    {
-        if (interface == QLatin1String("org.a11y.Status"))
-            update();
-    }
-};
 
 bool busRunning(QDBusConnection& bus, int timeoutMs)
 {
@@ -87,11 +69,22 @@ void ScreenReader::joinBusAlways()
 
 void ScreenReader::watch()
 {
-    auto* watch = new StatusWatch(QCoreApplication::instance());
+    auto* watch = new ScreenReaderWatch(QCoreApplication::instance());
     watch->update();
     QDBusConnection::sessionBus().connect(A11yService, QStringLiteral("/org/a11y/bus"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
         watch, SLOT(changed(QString)));
 }
 
-#include "ScreenReader.moc"
+void ScreenReaderWatch::update()
+{
+    const ScreenReader::Signals heard = ScreenReader::listen();
+    QCoreApplication::instance()->setProperty(ScreenReader::ListeningProperty,
+        heard.screenReaderEnabled || heard.busEnabled || heard.alwaysOn);
+}
+
+void ScreenReaderWatch::changed(const QString& interface)
+{
+    if (interface == QLatin1String("org.a11y.Status"))
+        update();
+}

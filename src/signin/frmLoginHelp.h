@@ -18,5 +18,5 @@ public:
     QLabel* Label1 = nullptr;
 
     // Esc closes it as its title bar's button does: it has nothing to cancel.
-    void reject() override { QDialog::reject(); }
+    void reject() override { done(Rejected); }
 };
