@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "DialogAnswerer.h"
 #include "LeagueFixture.h"
+#include "LoadedView.h"
 #include "NetworkParts.h"
 #include "RawHttpServer.h"
 #include "TlsLeagues.h"
@@ -93,15 +94,8 @@ private slots:
             asked << d->windowTitle();
             d->reject();
         };
-        QWidget holder;
-        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
-        holder.show();
-        bool ended = false;
-        view->DownloadComplete = [&] {
-            ended = true;
-        };
-        view->Navigate(other.base() + QStringLiteral("/asked"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        LoadedView loaded;
+        QVERIFY(loaded.load(other.base() + QStringLiteral("/asked")));
         // Time for a second question to come, had it been going to.
         QTest::qWait(2000);
         QCOMPARE(
@@ -228,20 +222,13 @@ private slots:
     // A certificate the store trusts is trusted by the pages as by the sign-in.
     void trustedHttpsPageLoads()
     {
-        QWidget holder;
-        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
-        holder.show();
-        bool ended = false;
-        view->DownloadComplete = [&] {
-            ended = true;
-        };
+        LoadedView loaded;
         const QString address = QString::fromStdString(m_tls.trusted.site(league::Role::Main))
             + QStringLiteral("/demo/fr_title.php?l=demo");
-        view->Navigate(address);
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
-        QVERIFY(!holder.findChild<QLabel*>(QStringLiteral("lblPageFailure"))->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!shownText(&holder).isEmpty(), 10000);
-        QCOMPARE(view->LocationURL(), address);
+        QVERIFY(loaded.load(address));
+        QCOMPARE(loaded.failure(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText(&loaded.holder).isEmpty(), 10000);
+        QCOMPARE(loaded.view->LocationURL(), address);
     }
 
     // The proxy's name and password given to the sign-in are used by the pages, without asking.
@@ -260,16 +247,9 @@ private slots:
             ++asked;
             d->reject();
         };
-        QWidget holder;
-        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
-        holder.show();
-        bool ended = false;
-        view->DownloadComplete = [&] {
-            ended = true;
-        };
-        view->Navigate(other.base() + QStringLiteral("/through"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Through"), 10000);
+        LoadedView loaded;
+        QVERIFY(loaded.load(other.base() + QStringLiteral("/through")));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.view->LocationName(), QStringLiteral("Through"), 10000);
         QCOMPARE(asked, 0);
         // squid names itself on the way.
         QVERIFY2(other.lastRequest.toLower().contains("via:"), other.lastRequest.constData());

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "LoadedView.h"
 #include "RawHttpServer.h"
 #include "TlsLeagues.h"
 
-#include "base/BrowserView.h"
 #include "base/NetworkProxy.h"
 
-#include <QLabel>
 #include <QTest>
 
 // A proxy variable the program cannot use: pages are never fetched around it, and the failure
@@ -43,18 +42,9 @@ private slots:
         QVERIFY(secure
                 ? server.listenTls(m_tls.certificates.signedCert(), m_tls.certificates.signedKey())
                 : server.listen());
-        QWidget holder;
-        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
-        holder.show();
-        bool ended = false;
-        view->DownloadComplete = [&] {
-            ended = true;
-        };
-        view->Navigate(server.base() + QStringLiteral("/page?pass=wonderland"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
-        const auto* failure = holder.findChild<QLabel*>(QStringLiteral("lblPageFailure"));
-        QVERIFY(failure && failure->isVisible());
-        QCOMPARE(failure->text(),
+        LoadedView page;
+        QVERIFY(page.load(server.base() + QStringLiteral("/page?pass=wonderland")));
+        QCOMPARE(page.failure(),
             QStringLiteral("The page at %1 cannot be shown: the proxy setting all_proxy cannot be "
                            "used.")
                 .arg(server.base().section(QLatin1String("://"), 1)));

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
+#include "LoadedView.h"
 #include "NetworkParts.h"
 #include "RawHttpServer.h"
 
-#include "base/BrowserView.h"
 #include "base/NetworkProxy.h"
 
-#include <QLabel>
 #include <QTest>
 
 // A SOCKS proxy that wants a name and password: the sign-in gets through it, the web engine
@@ -33,22 +32,14 @@ private slots:
         RawHttpServer server;
         server.answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
         QVERIFY(server.listen());
-        QWidget holder;
-        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
-        holder.show();
-        bool ended = false;
-        view->DownloadComplete = [&] {
-            ended = true;
-        };
-        view->Navigate(server.base() + QStringLiteral("/page"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
-        const auto* failure = holder.findChild<QLabel*>(QStringLiteral("lblPageFailure"));
-        QVERIFY(failure && failure->isVisible());
-        QCOMPARE(failure->text(),
+        LoadedView page;
+        QVERIFY(page.load(server.base() + QStringLiteral("/page")));
+        const QString failure = page.failure();
+        QCOMPARE(failure,
             QStringLiteral("The page at %1 cannot be shown: the SOCKS proxy %2 wants a name and "
                            "password, which pages cannot give it.")
                 .arg(server.base().section(QLatin1String("://"), 1), m_socks.address()));
-        QVERIFY(!failure->text().contains(QLatin1String("s3cret")));
+        QVERIFY(!failure.contains(QLatin1String("s3cret")));
     }
 };
 

@@ -40,8 +40,9 @@ inline bool startProgram(
     return program.waitForStarted();
 }
 
-// Types alice's sign-in into the login dialog and presses OK, as a user would.
-inline void signInByKeyboard(const QString& login)
+// Types alice's sign-in into the login dialog and presses OK, as a user would; with saveInfo,
+// ticks Save Info on the way (after the code come OK, Cancel, Join, Help, then Save Info).
+inline void signInByKeyboard(const QString& login, bool saveInfo = false)
 {
     xdotool({ "windowactivate", "--sync", login });
     type(QStringLiteral("alice"));
@@ -49,6 +50,8 @@ inline void signInByKeyboard(const QString& login)
     type(QStringLiteral("wonderland"));
     keys({ "Tab" });
     type(QStringLiteral("demo"));
+    if (saveInfo)
+        keys({ "Tab", "Tab", "Tab", "Tab", "Tab", "space" });
     keys({ "Return" });
 }
 

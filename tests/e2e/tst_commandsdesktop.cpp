@@ -79,6 +79,37 @@ class tst_CommandsDesktop : public ProgramDesktopTest
         return m_league.requests().count(line) >= times;
     }
 
+    // Starts the real program, signs in as alice by keys and waits for the title page to be
+    // asked for; the main window's id, empty when any step failed.
+    QString startSignedIn(QProcess& program)
+    {
+        if (!startProgram(program))
+            return {};
+        const QString main = signIn();
+        const bool titled = !main.isEmpty() && QTest::qWaitFor([this] {
+            return requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo"));
+        }, 30000);
+        if (!titled)
+            return {};
+        xdotool({ "windowactivate", "--sync", main }, true);
+        return main;
+    }
+
+    // F5, the opponent typed, Enter; whether the league received the report as sent.
+    bool reportLoss(const QString& typed, const QString& sent)
+    {
+        keys({ "F5" });
+        if (windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty())
+            return false;
+        type(typed);
+        keys({ "Return" });
+        return QTest::qWaitFor([&] {
+            return requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?"
+                                            "template=base&name=alice&pass=wonderland&chal=")
+                + sent + QStringLiteral("&ladd=demo"));
+        }, 20000);
+    }
+
     // The main window active and signed in, over the league's main page.
     bool showSignedInOverAPage()
     {
@@ -177,22 +208,11 @@ private slots:
     {
         // Its destructor kills the program should a check fail.
         QProcess program;
-        QVERIFY(startProgram(program));
-        const QString main = signIn();
+        const QString main = startSignedIn(program);
         QVERIFY(!main.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 30000);
-        xdotool({ "windowactivate", "--sync", main }, true);
 
         // A prompt's Enter sends what was typed as one value, space and ampersand included.
-        keys({ "F5" });
-        QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
-        type(QStringLiteral("bob &co"));
-        keys({ "Return" });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?template=base&"
-                                     "name=alice&pass=wonderland&chal=bob%20%26co&ladd=demo")),
-            20000);
+        QVERIFY(reportLoss(QStringLiteral("bob &co"), QStringLiteral("bob%20%26co")));
 
         const QString standings
             = QStringLiteral("SearchSite GET /perl/leader.cgi?ladd=demo&range=");
@@ -273,21 +293,10 @@ private slots:
         QCOMPARE(rankLines({ 14, 15, 16, 17 }),
             QStringList({ "14 alice", "15 Dalberk", "16 Kelberk", "17 bob" }));
         QProcess program;
-        QVERIFY(startProgram(program));
-        const QString main = signIn();
+        const QString main = startSignedIn(program);
         QVERIFY(!main.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo")), 30000);
-        xdotool({ "windowactivate", "--sync", main }, true);
 
-        keys({ "F5" });
-        QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
-        type(QStringLiteral("bob"));
-        keys({ "Return" });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?template=base&"
-                                     "name=alice&pass=wonderland&chal=bob&ladd=demo")),
-            20000);
+        QVERIFY(reportLoss(QStringLiteral("bob"), QStringLiteral("bob")));
         QCOMPARE(rankLines({ 14, 15, 16, 17 }),
             QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }));
 

@@ -114,7 +114,8 @@ private slots:
         }
     }
 
-    // Cancel ends the program while the league holds its answer back.
+    // Cancel while the league holds its answer back stops the check and keeps the dialog; Cancel
+    // once the check has stopped ends the program.
     void cancelWhileTheAnswerNeverComes_data()
     {
         QTest::addColumn<QString>("key");
@@ -133,6 +134,9 @@ private slots:
         QVERIFY(!login.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(league.requestLines.size(), 1, 30000);
         xdotool({ "windowactivate", "--sync", login }, true);
+        keys({ key });
+        QVERIFY(!m_program.waitForFinished(2000));
+        QCOMPARE(visibleWindow(LoginTitle), login);
         keys({ key });
         QVERIFY(m_program.waitForFinished(AtOnceMs));
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
@@ -164,9 +168,9 @@ private slots:
         QCOMPARE(m_program.exitCode(), 0);
     }
 
-    // The sign-in follows a redirect to another host; the title page still comes from the main
-    // site, and the other host gets only what the redirect named.
-    void redirectToAnotherHost()
+    // A redirect to another host gives no verdict, even a correct one: the dialog stays, and no
+    // title page is asked for.
+    void redirectToAnotherHostIsNoVerdict()
     {
         RawHttpServer other;
         const QByteArray correct
@@ -179,16 +183,18 @@ private slots:
             + other.base().toUtf8() + "/elsewhere.php\r\n\r\n";
         QVERIFY(main.listen());
         useMainSite(main.base());
-        QVERIFY(!signIn().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            main.requestLines.contains("GET /demo/fr_title.php?l=demo HTTP/1.1"), 30000);
-        QCOMPARE(main.requestLines.first(),
-            QByteArray(
-                "GET /php/templates/base/eng/"
-                "login.php?p=login&refer=l&refer_p=login&l=demo&user2=alice&pass2=wonderland "
-                "HTTP/1.1"));
+        const QString login = signIn();
+        QVERIFY(!login.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(other.requestLines.size(), 1, 30000);
         QCOMPARE(other.requestLines.first(), QByteArray("GET /elsewhere.php HTTP/1.1"));
-        QVERIFY(!windowNamed(MainTitle).isEmpty());
+        // Past the two-second hand-over, had the reply counted.
+        QTest::qWait(3000);
+        QCOMPARE(main.requestLines,
+            QList<QByteArray>({ "GET /php/templates/base/eng/"
+                                "login.php?p=login&refer=l&refer_p=login&l=demo&user2=alice&"
+                                "pass2=wonderland HTTP/1.1" }));
+        QCOMPARE(visibleWindow(LoginTitle), login);
+        QVERIFY(visibleWindow(MainTitle).isEmpty());
     }
 
     // A certificate nobody signed is refused before any request is sent; the check stays open.

@@ -65,14 +65,7 @@ private slots:
         QVERIFY(startProgram(program));
         QString login = windowNamed(LoginTitle);
         QVERIFY(!login.isEmpty());
-        xdotool({ "windowactivate", "--sync", login });
-        type(QStringLiteral("alice"));
-        keys({ "Tab" });
-        type(QStringLiteral("wonderland"));
-        keys({ "Tab" });
-        type(QStringLiteral("demo"));
-        // Code, then OK, Cancel, Join and Help, then Save Info; Enter is OK.
-        keys({ "Tab", "Tab", "Tab", "Tab", "Tab", "space", "Return" });
+        signInByKeyboard(login, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_league.requests().contains(TitleRequest.arg("demo")), 30000);
         const QString main = windowNamed(MainTitle);
         QVERIFY(!main.isEmpty());

@@ -348,7 +348,8 @@ def main():
         keys("F6")
         check("promptRead", orca.heard(r"\bdialog\b", since), "Orca said %r" % orca.spoken(since))
         keys("type:bob", "Return")
-        check("resultPageAnnounced", orca.heard(r"Find Player heading", since),
+        check("resultPageAnnounced", orca.heard(r"\bbob heading", since)
+              and orca.heard(r"^Find Player document", since),
               "Orca said %r" % orca.spoken(since))
 
         # The browser window: a page of headings, links and fields, read by Tab.
@@ -417,7 +418,7 @@ def main():
         keys("ctrl+a", "type:" + PASSWORD, "shift+Tab", "ctrl+a", "type:alice", "Tab", "Tab")
         orca.heard(r"Ladder code", since, 15)
         keys("ctrl+a", "type:demo", "Return")
-        check("latePageRead", orca.heard(r"Ladder Title heading", since),
+        check("latePageRead", orca.heard(r"Demo Ladder heading", since),
               "Orca said %r" % orca.spoken(since))
         check("latePasswordNeverOnTheBus", "nderl" not in orca.text(),
               "Orca's log holds a typed password")
