@@ -102,6 +102,13 @@ QString stagingFolder()
     return engineOf(w.view.get())->page()->profile()->downloadPath();
 }
 
+// Answers every save question with Save.
+void saveEveryDownload(QDialog* dialog)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        box->button(QMessageBox::Save)->click();
+}
+
 // The state shown in the window's first download row.
 QString failedState(frmBrowser& window)
 {
@@ -432,10 +439,7 @@ private slots:
         frmBrowser window;
         window.show();
         DialogAnswerer answerer;
-        answerer.act = [&](QDialog* d) {
-            if (auto* box = qobject_cast<QMessageBox*>(d))
-                box->button(QMessageBox::Save)->click();
-        };
+        answerer.act = saveEveryDownload;
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/full.bin"));
         QTRY_VERIFY_WITH_TIMEOUT(failedState(window).startsWith(QLatin1String("Failed: ")), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -535,10 +539,7 @@ private slots:
         frmBrowser window;
         window.show();
         DialogAnswerer answerer;
-        answerer.act = [](QDialog* d) {
-            if (auto* box = qobject_cast<QMessageBox*>(d))
-                box->button(QMessageBox::Save)->click();
-        };
+        answerer.act = saveEveryDownload;
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/part"));
         QTRY_COMPARE_WITH_TIMEOUT(window.downloads()->running().size(), 1, 30000);
         auto* state = window.downloads()->findChild<QLabel*>(QStringLiteral("lblState"));
@@ -685,10 +686,7 @@ private slots:
         frmBrowser window;
         window.show();
         DialogAnswerer answerer;
-        answerer.act = [&](QDialog* d) {
-            if (auto* box = qobject_cast<QMessageBox*>(d))
-                box->button(QMessageBox::Save)->click();
-        };
+        answerer.act = saveEveryDownload;
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/files/report.bin"));
         QTRY_COMPARE_WITH_TIMEOUT(
             QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { saved }, 30000);
