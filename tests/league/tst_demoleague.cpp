@@ -143,15 +143,15 @@ void TestDemoLeague::routes_data()
     QTest::addColumn<QByteArray>("hidden");
 
     // Each page answers on its own site and is unknown to the next one.
-    const auto page = [](const char* name, Role role, const QByteArray& target, const char* title,
-                          const QByteArray& shown = {}, const QByteArray& hidden = {},
-                          int status = 200) {
-        QTest::newRow(name) << role << target << status << QString::fromUtf8(title) << shown
-                            << hidden;
-        QTest::addRow("%s on %s", name, league::roleName(otherRole(role)))
-            << otherRole(role) << target << 404 << QStringLiteral("Not Found") << QByteArray()
-            << hidden;
-    };
+    const auto page
+        = [](const char* name, Role role, const QByteArray& target, const char* title,
+              const QByteArray& shown = {}, const QByteArray& hidden = {}, int status = 200) {
+              QTest::newRow(name) << role << target << status << QString::fromUtf8(title) << shown
+                                  << hidden;
+              QTest::addRow("%s on %s", name, league::roleName(otherRole(role)))
+                  << otherRole(role) << target << 404 << QStringLiteral("Not Found") << QByteArray()
+                  << hidden;
+          };
     page("sign-in", Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland", "Ladder Login", {},
         "wonderland");
     page("title page", Role::Main, "/demo/fr_title.php?l=demo", "Ladder Title",
@@ -176,7 +176,10 @@ void TestDemoLeague::routes_data()
         "Report Loss", "<h1>Wrong name or password</h1>");
     page("formal challenge, markup", Role::Cgi,
         "/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=%3Cb%3E%26&name=alice&pass=wonderland",
-        "Formal Challange", "\xE2\x80\x9C" "&lt;b&gt;&amp;\xE2\x80\x9D", "<b>&");
+        "Formal Challange",
+        "\xE2\x80\x9C"
+        "&lt;b&gt;&amp;\xE2\x80\x9D",
+        "<b>&");
     page("tourney calendar", Role::Tourney, "/cgi-bin/tourney/gencalendar.cgi?path=demo",
         "Tourney Calendar", "Winter Swiss");
     page("tourney register", Role::Tourney, "/registerpage.php?tcount=18", "Tourney Register",
@@ -194,19 +197,27 @@ void TestDemoLeague::routes_data()
     page("tourney standings", Role::Tourney, "/standings.php?tcount=17", "Tourney Standings",
         "<th scope=\"col\" class=\"n\">Points</th>");
     page("unknown tourney", Role::Tourney, "/standings.php?tcount=7%20x", "Tourney Standings",
-        "no tourney number \xE2\x80\x9C" "7 x\xE2\x80\x9D");
+        "no tourney number \xE2\x80\x9C"
+        "7 x\xE2\x80\x9D");
     page("find player", Role::Search, "/perl/find.cgi?path=demo&name=J%C3%BCrgen%20K%2B",
-        "Find Player", "\xE2\x80\x9C" "J\xC3\xBCrgen K+\xE2\x80\x9D");
+        "Find Player",
+        "\xE2\x80\x9C"
+        "J\xC3\xBCrgen K+\xE2\x80\x9D");
     page("find player, found", Role::Search, "/perl/find.cgi?path=demo&name=BOB", "Find Player",
         "Rank <strong>17</strong> of 302");
     page("daily results", Role::Search, "/perl/smatch.cgi?name=alice&ladd=demo", "Daily Results",
         "<h1>Daily results of alice</h1>");
     page("standings", Role::Search, "/perl/leader.cgi?ladd=demo&range=Most%20Games%20%20Played",
         "Standings", "Demo Ladder: Most Games Played");
-    page("standings, unknown list", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50",
-        "Standings", "no list called \xE2\x80\x9C" "1+50\xE2\x80\x9D");
+    page("standings, unknown list", Role::Search, "/perl/leader.cgi?ladd=demo&range=1+50%2B",
+        "Standings",
+        "no list called \xE2\x80\x9C"
+        "1 50+\xE2\x80\x9D");
     page("unknown ladder", Role::Search, "/perl/leader.cgi?ladd=a%2Fb&range=Top%20Fifty",
-        "Standings", "no ladder with the code \xE2\x80\x9C" "a/b\xE2\x80\x9D", {}, 404);
+        "Standings",
+        "no ladder with the code \xE2\x80\x9C"
+        "a/b\xE2\x80\x9D",
+        {}, 404);
     page("maker home", Role::Maker, "/", "Rungsmith Maker", "Demo league, MakerSite.");
     page("help", Role::MakerHelp, "/ZorvikRungsmith/help.html", "Rungsmith Help");
     page("upgrade", Role::MakerHelp, "/ZorvikRungsmith/upgrade.html", "Rungsmith Upgrade");
@@ -318,8 +329,8 @@ void TestDemoLeague::signIn()
         const league::RequestTarget target((kSignIn + credentials).toStdString());
         using Verdict = league::SignInScript::Verdict;
         const Verdict judged = verdict == QLatin1String("correct") ? Verdict::Correct
-            : verdict == QLatin1String("down")                    ? Verdict::DatabaseDown
-                                                                  : Verdict::WrongPassword;
+            : verdict == QLatin1String("down")                     ? Verdict::DatabaseDown
+                                                                   : Verdict::WrongPassword;
         expected = league::SignInScript::answer(judged, *target.value("user2"));
     }
     QVERIFY(reply.body == QByteArray::fromStdString(expected));
@@ -393,8 +404,12 @@ void TestDemoLeague::logLineHidesPasswords_data()
                                  << QByteArray("MainSite GET /login.php?pass2=***&l=demo");
     QTest::newRow("encoded key") << Role::Main << QByteArray("/x?pa%73s=secret")
                                  << QByteArray("MainSite GET /x?pa%73s=***");
-    QTest::newRow("similar keys") << Role::Main << QByteArray("/x?compass=n&passage=y&pass3=z&pass")
-                                  << QByteArray("MainSite GET /x?compass=n&passage=y&pass3=z&pass");
+    QTest::newRow("every key holding pass")
+        << Role::Cgi << QByteArray("/x?newpass=a&newpass_again=b&pass_again=c&Passwort=d&pass")
+        << QByteArray(
+               "CgiSite GET /x?newpass=***&newpass_again=***&pass_again=***&Passwort=***&pass");
+    QTest::newRow("other keys") << Role::Main << QByteArray("/x?name=pass&past=y")
+                                << QByteArray("MainSite GET /x?name=pass&past=y");
     QTest::newRow("no query") << Role::MakerHelp << QByteArray("/pass=x")
                               << QByteArray("MakerHelpSite GET /pass=x");
 }
@@ -437,8 +452,8 @@ struct OwnLeague
         client.set_read_timeout(30);
         const httplib::Result result = form.isNull()
             ? client.Get(target.toStdString())
-            : client.Post(target.toStdString(), form.toStdString(),
-                "application/x-www-form-urlencoded");
+            : client.Post(
+                target.toStdString(), form.toStdString(), "application/x-www-form-urlencoded");
         if (!result)
             return {};
         return { result->status, QByteArray::fromStdString(result->body) };
@@ -493,16 +508,19 @@ void TestDemoLeague::reportLoss_data()
     const QStringList seeded { "14 alice", "15 Dalberk", "16 Kelberk", "17 bob" };
     QTest::newRow("winner below takes the loser's rank")
         << QByteArray("name=alice&pass=wonderland&chal=bob&ladd=demo")
-        << QByteArray("bob moves up from rank 17 to rank 14. alice moves down to rank 15, and the 2 "
-                      "players between you move down one.")
+        << QByteArray(
+               "bob moves up from rank 17 to rank 14. alice moves down to rank 15, and the 2 "
+               "players between you move down one.")
         << QStringList { "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" } << 1;
     QTest::newRow("winner above: no rank changes")
         << QByteArray("name=bob&pass=p%26ss%3Dw0rd&chal=ALICE&ladd=demo")
-        << QByteArray("alice was already ranked above you (rank 14), so no rank changes")
-        << seeded << 1;
-    QTest::newRow("unknown opponent") << QByteArray("name=alice&pass=wonderland&chal=carol&ladd=demo")
-                                      << QByteArray("There is no player called \xE2\x80\x9C" "carol\xE2\x80\x9D")
-                                      << seeded << 0;
+        << QByteArray("alice was already ranked above you (rank 14), so no rank changes") << seeded
+        << 1;
+    QTest::newRow("unknown opponent")
+        << QByteArray("name=alice&pass=wonderland&chal=carol&ladd=demo")
+        << QByteArray("There is no player called \xE2\x80\x9C"
+                      "carol\xE2\x80\x9D")
+        << seeded << 0;
     QTest::newRow("against self") << QByteArray("name=alice&pass=wonderland&chal=alice&ladd=demo")
                                   << QByteArray("You named yourself") << seeded << 0;
     QTest::newRow("no opponent") << QByteArray("name=alice&pass=wonderland&chal=&ladd=demo")
@@ -511,22 +529,29 @@ void TestDemoLeague::reportLoss_data()
                                     << QByteArray("<h1>Wrong name or password</h1>") << seeded << 0;
     QTest::newRow("unknown ladder") << QByteArray("name=alice&pass=wonderland&chal=bob&ladd=x")
                                     << QByteArray("no ladder with the code") << seeded << 0;
-    QTest::newRow("sql in the name")
-        << QByteArray("name=alice&pass=wonderland&chal=bob%27%3B%20DROP%20TABLE%20players%3B%20--&ladd=demo")
-        << QByteArray("\xE2\x80\x9C" "bob&#39;; DROP TABLE players; --\xE2\x80\x9D") << seeded << 0;
+    QTest::newRow("sql in the name") << QByteArray(
+        "name=alice&pass=wonderland&chal=bob%27%3B%20DROP%20TABLE%20players%3B%20--&ladd=demo")
+                                     << QByteArray("\xE2\x80\x9C"
+                                                   "bob&#39;; DROP TABLE players; --\xE2\x80\x9D")
+                                     << seeded << 0;
     QTest::newRow("sql that matches everything")
         << QByteArray("name=alice&pass=wonderland&chal=x%27%20OR%20%271%27%3D%271&ladd=demo")
         << QByteArray("no player called") << seeded << 0;
-    QTest::newRow("markup") << QByteArray("name=alice&pass=wonderland&chal=%3Cscript%3Ealert(1)%3C/script%3E&ladd=demo")
+    QTest::newRow("markup") << QByteArray(
+        "name=alice&pass=wonderland&chal=%3Cscript%3Ealert(1)%3C/script%3E&ladd=demo")
                             << QByteArray("&lt;script&gt;alert(1)&lt;/script&gt;") << seeded << 0;
-    QTest::newRow("10 kB name") << QByteArray("name=alice&pass=wonderland&chal=" + QByteArray(10240, 'b') + "&ladd=demo")
-                                << QByteArray("The address is longer than the league reads") << seeded << 0;
-    QTest::newRow("long name") << QByteArray("name=alice&pass=wonderland&chal=" + QByteArray(4000, 'b') + "&ladd=demo")
+    QTest::newRow("10 kB name") << QByteArray(
+        "name=alice&pass=wonderland&chal=" + QByteArray(10240, 'b') + "&ladd=demo")
+                                << QByteArray("The address is longer than the league reads")
+                                << seeded << 0;
+    QTest::newRow("long name") << QByteArray(
+        "name=alice&pass=wonderland&chal=" + QByteArray(4000, 'b') + "&ladd=demo")
                                << QByteArray("No player has a name like that") << seeded << 0;
     QTest::newRow("not UTF-8") << QByteArray("name=alice&pass=wonderland&chal=b%FFo%C3b&ladd=demo")
                                << QByteArray("No player has a name like that") << seeded << 0;
-    QTest::newRow("password not UTF-8") << QByteArray("name=alice&pass=wonder%FFland&chal=bob&ladd=demo")
-                                        << QByteArray("Wrong name or password") << seeded << 0;
+    QTest::newRow("password not UTF-8")
+        << QByteArray("name=alice&pass=wonder%FFland&chal=bob&ladd=demo")
+        << QByteArray("Wrong name or password") << seeded << 0;
 }
 
 void TestDemoLeague::reportLoss()
@@ -538,15 +563,16 @@ void TestDemoLeague::reportLoss()
 
     OwnLeague own;
     QVERIFY(own.start());
-    const int results = OwnLeague::countRows(
-        QString::fromStdString(own.league.databasePath()), "results");
+    const int results
+        = OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "results");
     const Reply reply = own.send(Role::Cgi, kReport + query);
     QVERIFY2(reply.body.contains(shown), reply.body.constData());
     QVERIFY2(wellFormed(reply.body), reply.body.constData());
     QCOMPARE(ranks(own.top(), { 14, 15, 16, 17 }), ranks14to17);
     QCOMPARE(OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "results"),
         results + newResults);
-    QCOMPARE(OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "players"), 302);
+    QCOMPARE(
+        OwnLeague::countRows(QString::fromStdString(own.league.databasePath()), "players"), 302);
     // The ranks stay one to the ladder's size, each once.
     const QStringList all = own.top(QStringLiteral("demo"), 1000);
     QCOMPARE(all.size(), 302);
@@ -575,8 +601,8 @@ void TestDemoLeague::signUp_data()
     QTest::newRow("plain") << form("carol") << QByteArray("<h1>Welcome, carol</h1>") << 1;
     QTest::newRow("apostrophe, shown escaped")
         << form("O%27Brien") << QByteArray("<h1>Welcome, O&#39;Brien</h1>") << 1;
-    QTest::newRow("letters beyond ASCII") << form("Zo%C3%AB%20Quinn")
-                                          << QByteArray("Welcome, Zo\xC3\xAB Quinn") << 1;
+    QTest::newRow("letters beyond ASCII")
+        << form("Zo%C3%AB%20Quinn") << QByteArray("Welcome, Zo\xC3\xAB Quinn") << 1;
     QTest::newRow("markup") << form("%3Cb%3Ex%3C/b%3E") << QByteArray("A name holds only letters")
                             << 0;
     QTest::newRow("sql") << form("x%27)%3BDROP%20TABLE%20players")
@@ -589,10 +615,10 @@ void TestDemoLeague::signUp_data()
     QTest::newRow("name taken") << form("ALICE") << QByteArray("That name is taken") << 0;
     QTest::newRow("passwords differ") << form("carol", "s3cret-Pass", "other-Pass")
                                       << QByteArray("The two passwords differ") << 0;
-    QTest::newRow("short password") << form("carol", "abc", "abc")
-                                    << QByteArray("at least 6 characters") << 0;
-    QTest::newRow("control character") << form("car%01ol") << QByteArray("A name holds only letters")
-                                       << 0;
+    QTest::newRow("short password")
+        << form("carol", "abc", "abc") << QByteArray("at least 6 characters") << 0;
+    QTest::newRow("control character")
+        << form("car%01ol") << QByteArray("A name holds only letters") << 0;
 }
 
 void TestDemoLeague::signUp()
@@ -623,25 +649,31 @@ void TestDemoLeague::accountPagesRefuseWrongPassword_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("form");
 
-    QTest::newRow("edit account") << Role::Cgi
-                                  << QByteArray("/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p&ss=w0rd")
-                                  << QByteArray();
-    QTest::newRow("withdraw") << Role::Main
-                              << QByteArray("/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=x")
-                              << QByteArray();
-    QTest::newRow("challenge") << Role::Cgi
-                               << QByteArray("/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=Dalberk&name=bob&pass=")
-                               << QByteArray();
+    QTest::newRow("edit account")
+        << Role::Cgi
+        << QByteArray("/cgi-bin/ladder/sql/user_show.cgi?ladd=demo&name=bob&pass=p&ss=w0rd")
+        << QByteArray();
+    QTest::newRow("withdraw")
+        << Role::Main
+        << QByteArray("/php/page.php?p=withdraw&t=base&lng=eng&l=demo&name=alice&pass=x")
+        << QByteArray();
+    QTest::newRow("challenge")
+        << Role::Cgi
+        << QByteArray("/cgi-bin/ladder/chal/chalfind.cgi?ladd=demo&chal=Dalberk&name=bob&pass=")
+        << QByteArray();
     QTest::newRow("withdraw, confirmed")
         << Role::Main << QByteArray("/php/page.php")
         << QByteArray("p=withdraw&l=demo&name=alice&confirm=yes&pass=wonderlan");
-    QTest::newRow("new password") << Role::Cgi << QByteArray("/cgi-bin/ladder/sql/user_show.cgi")
-                                  << QByteArray("ladd=demo&name=alice&pass=&newpass=abcdefg&newpass_again=abcdefg");
+    QTest::newRow("new password")
+        << Role::Cgi << QByteArray("/cgi-bin/ladder/sql/user_show.cgi")
+        << QByteArray("ladd=demo&name=alice&pass=&newpass=abcdefg&newpass_again=abcdefg");
     QTest::newRow("tourney register") << Role::Tourney << QByteArray("/registerpage.php")
                                       << QByteArray("tcount=18&name=alice&pass=wonderland%20");
-    QTest::newRow("unknown player") << Role::Cgi
-                                    << QByteArray("/cgi-bin/ladder/sql/report.cgi?template=base&name=nobody&pass=x&chal=bob&ladd=demo")
-                                    << QByteArray();
+    QTest::newRow("unknown player")
+        << Role::Cgi
+        << QByteArray(
+               "/cgi-bin/ladder/sql/report.cgi?template=base&name=nobody&pass=x&chal=bob&ladd=demo")
+        << QByteArray();
 }
 
 void TestDemoLeague::accountPagesRefuseWrongPassword()
@@ -671,13 +703,16 @@ void TestDemoLeague::noPasswordInTheClear()
     OwnLeague own;
     QVERIFY(own.start());
     std::vector<std::string> lines;
-    own.league.setRequestObserver([&lines](const league::Request& r) { lines.push_back(league::logLine(r)); });
-    QVERIFY(own.send(Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland").body.contains("Logged in"));
+    own.league.setRequestObserver(
+        [&lines](const league::Request& r) { lines.push_back(league::logLine(r)); });
+    QVERIFY(own.send(Role::Main, kSignIn + "l=demo&user2=alice&pass2=wonderland")
+                .body.contains("Logged in"));
     QVERIFY(own.send(Role::Main, "/php/page.php",
                    "p=signup&l=demo&name=carol&pass=Tr0ub4dor%263&pass_again=Tr0ub4dor%263&email=")
                 .body.contains("Welcome, carol"));
     QVERIFY(own.send(Role::Cgi, "/cgi-bin/ladder/sql/user_show.cgi",
-                   "ladd=demo&name=bob&pass=p%26ss%3Dw0rd&email=b%40example.org&newpass=c0rrect-h0rse&newpass_again=c0rrect-h0rse")
+                   "ladd=demo&name=bob&pass=p%26ss%3Dw0rd&email=b%40example.org&newpass=c0rrect-"
+                   "h0rse&newpass_again=c0rrect-h0rse")
                 .body.contains("Your account is saved."));
     QVERIFY(own.send(Role::Cgi, kReport + "name=carol&pass=Tr0ub4dor%263&chal=bob&ladd=demo")
                 .body.contains("Loss recorded"));
@@ -691,8 +726,9 @@ void TestDemoLeague::noPasswordInTheClear()
     std::string log;
     for (const std::string& line : lines)
         log += line + '\n';
-    for (const QByteArray& secret : { QByteArray("wonderland"), QByteArray("p&ss=w0rd"),
-             QByteArray("Tr0ub4dor&3"), QByteArray("Tr0ub4dor%263"), QByteArray("c0rrect-h0rse") }) {
+    for (const QByteArray& secret :
+        { QByteArray("wonderland"), QByteArray("p&ss=w0rd"), QByteArray("Tr0ub4dor&3"),
+            QByteArray("Tr0ub4dor%263"), QByteArray("c0rrect-h0rse") }) {
         QVERIFY2(!bytes.contains(secret), secret.constData());
         QVERIFY2(!QByteArray::fromStdString(log).contains(secret), log.c_str());
     }

@@ -2,18 +2,24 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "DemoLeague.h"
 
+#include "ConnectionPool.h"
 #include "LeaguePages.h"
 #include "LeagueStore.h"
 #include "PageCatalog.h"
 #include "RequestTarget.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <malloc.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
@@ -28,6 +34,33 @@ constexpr std::size_t kDripPiece = 16;
 constexpr std::size_t kProviderPiece = std::size_t(64) * 1024;
 constexpr std::size_t kMaxFormBytes = std::size_t(256) * 1024;
 const char* const kDownLadder = "down";
+// Loopback clients send a request at once; one that pauses this long within it is let go.
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kWriteTimeoutSeconds = 5;
+constexpr std::size_t kKeepAliveRequests = 100;
+
+std::size_t headerBytes(const httplib::Request& request)
+{
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : request.headers)
+        bytes += name.size() + value.size() + 4;
+    return bytes;
+}
+
+// The local port of a connected TCP socket, or 0 for anything else.
+int acceptedPort(int fd)
+{
+    int listening = 0;
+    socklen_t size = sizeof(listening);
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening)
+        return 0;
+    sockaddr_in local {};
+    socklen_t length = sizeof(local);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0
+        || local.sin_family != AF_INET)
+        return 0;
+    return ntohs(local.sin_port);
+}
 
 std::string valueOrEmpty(const RequestTarget& target, const char* key)
 {
@@ -65,11 +98,14 @@ bool DemoLeague::openStore()
         m_databasePath = m_temporaryFolder->filePath(QStringLiteral("league.sqlite")).toStdString();
     }
     auto store = std::make_unique<LeagueStore>(QString::fromStdString(m_databasePath));
+    store->setBusyWaitMs(m_busyWaitMs);
     QString error;
     if (!store->open(m_freshDatabase, &error)) {
         m_lastError = error.toStdString();
         return false;
     }
+    // Started over once; a restart keeps what this run saved.
+    m_freshDatabase = false;
     m_store = std::move(store);
     m_pages = std::make_unique<LeaguePages>(*m_store, [this](Role role) { return site(role); });
     return true;
@@ -86,6 +122,7 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stopping = false;
     }
+    // Every site is bound before any serves, so no page reads a port that is still being set.
     for (Role role : allRoles()) {
         auto listener = std::make_unique<Listener>();
         listener->role = role;
@@ -96,59 +133,44 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
                 = std::make_unique<httplib::SSLServer>(m_tlsCertFile.c_str(), m_tlsKeyFile.c_str());
             if (!secure->is_valid()) {
                 m_lastError = "cannot read the TLS certificate and key";
+                startLoops();
                 stop();
                 return false;
             }
             listener->server = std::move(secure);
         }
         httplib::Server& server = *listener->server;
-        server.set_tcp_nodelay(true);
-        // The library's default SO_REUSEPORT would let a stale league share a busy port.
-        server.set_socket_options([](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        });
-        // An idle browser connection must not hold up stop() for long.
-        server.set_keep_alive_timeout(1);
-        server.set_payload_max_length(kMaxFormBytes);
-        // The server's own refusals (too long, malformed) get a page that says why.
-        const httplib::Server::HandlerWithResponse refusal
-            = [](const httplib::Request&, httplib::Response& response) {
-                  if (!response.body.empty())
-                      return httplib::Server::HandlerResponse::Unhandled;
-                  response.set_content(LeaguePages::refusal(response.status).body, kHtml);
-                  return httplib::Server::HandlerResponse::Handled;
-              };
-        server.set_error_handler(refusal);
-        server.set_pre_routing_handler(
-            [this, role](const httplib::Request& request, httplib::Response&) {
-                // Compressed, Drip and Silent would lose their pacing and the exact bytes.
-                const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
-                record(role, request);
-                return httplib::Server::HandlerResponse::Unhandled;
-            });
-        const auto handler
-            = [this, role](const httplib::Request& request, httplib::Response& response) {
-                  serve(role, request, response);
-              };
-        server.Get(kAnyPath, handler);
-        server.Post(kAnyPath, handler);
-        server.Put(kAnyPath, handler);
-        server.Patch(kAnyPath, handler);
-        server.Delete(kAnyPath, handler);
-        server.Options(kAnyPath, handler);
-
+        configure(role, server);
         const auto wanted = ports.find(role);
         const int wantedPort = wanted == ports.end() ? 0 : wanted->second;
         if (wantedPort > 0)
             listener->port = server.bind_to_port(kHost, wantedPort) ? wantedPort : -1;
         else
             listener->port = server.bind_to_any_port(kHost);
-        if (listener->port <= 0) {
+        const int bound = listener->port;
+        m_listeners.push_back(std::move(listener));
+        if (bound <= 0) {
+            m_listeners.pop_back();
             m_lastError = "cannot listen on every requested port of 127.0.0.1";
+            // Only a running server closes its socket when stopped.
+            startLoops();
             stop();
             return false;
         }
+    }
+    for (const auto& listener : m_listeners)
+        m_ports[static_cast<std::size_t>(listener->role)] = listener->port;
+    if (!startLoops()) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool DemoLeague::startLoops()
+{
+    bool all = true;
+    for (const auto& listener : m_listeners) {
         Listener* raw = listener.get();
         listener->thread = std::thread([raw] {
             // Workers inherit this mask: a client hanging up costs EPIPE, not the process.
@@ -162,13 +184,64 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         // The socket already listens; this only ensures stop() will find the loop running.
         while (!raw->server->is_running() && !raw->ended)
             std::this_thread::yield();
-        m_listeners.push_back(std::move(listener));
-        if (raw->ended) {
-            stop();
-            return false;
-        }
+        all = all && !raw->ended;
     }
-    return true;
+    return all;
+}
+
+void DemoLeague::configure(Role role, httplib::Server& server)
+{
+    server.set_tcp_nodelay(true);
+    // The library's default SO_REUSEPORT would let a stale league share a busy port.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    // Idle and slow clients each get a thread of their own and are let go soon.
+    server.new_task_queue = [this] {
+        return new ConnectionPool(kMaxConnections, [this] {
+            // A refused giant request leaves its memory in the allocator; give it back.
+            if (m_trimWanted.exchange(false))
+                malloc_trim(0);
+        });
+    };
+    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
+    server.set_read_timeout(kReadTimeoutSeconds);
+    server.set_write_timeout(kWriteTimeoutSeconds);
+    server.set_payload_max_length(kMaxFormBytes);
+    // The server's own refusals (too long, malformed) get a page that says why.
+    const httplib::Server::HandlerWithResponse refusal
+        = [](const httplib::Request&, httplib::Response& response) {
+              if (!response.body.empty())
+                  return httplib::Server::HandlerResponse::Unhandled;
+              response.set_content(LeaguePages::refusal(response.status).body, kHtml);
+              return httplib::Server::HandlerResponse::Handled;
+          };
+    server.set_error_handler(refusal);
+    server.set_pre_routing_handler(
+        [this, role](const httplib::Request& request, httplib::Response& response) {
+            if (request.headers.size() > kMaxHeaders || headerBytes(request) > kMaxHeaderBytes) {
+                m_trimWanted = true;
+                response.status = 431;
+                response.set_content(LeaguePages::refusal(431).body, kHtml);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // Compressed, Drip and Silent would lose their pacing and the exact bytes.
+            const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+            record(role, request);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    const auto handler
+        = [this, role](const httplib::Request& request, httplib::Response& response) {
+              serve(role, request, response);
+          };
+    server.Get(kAnyPath, handler);
+    server.Post(kAnyPath, handler);
+    server.Put(kAnyPath, handler);
+    server.Patch(kAnyPath, handler);
+    server.Delete(kAnyPath, handler);
+    server.Options(kAnyPath, handler);
 }
 
 void DemoLeague::stop()
@@ -180,20 +253,49 @@ void DemoLeague::stop()
     m_stopRequested.notify_all();
     for (auto& listener : m_listeners)
         listener->server->stop();
+    dropConnections();
     for (auto& listener : m_listeners) {
         if (listener->thread.joinable())
             listener->thread.join();
     }
     m_listeners.clear();
+    for (auto& port : m_ports)
+        port = 0;
+    // The database is free for another league once this one stops.
+    m_pages.reset();
+    m_store.reset();
+}
+
+void DemoLeague::dropConnections() const
+{
+    std::vector<int> ports;
+    for (const auto& listener : m_listeners) {
+        if (listener->port > 0)
+            ports.push_back(listener->port);
+    }
+    if (ports.empty())
+        return;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const int fd = entry.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        const int port = acceptedPort(fd);
+        // The worker still owns the descriptor; shutdown only ends its reads and writes.
+        if (port > 0 && std::find(ports.begin(), ports.end(), port) != ports.end())
+            ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+std::string DemoLeague::temporaryFolder() const
+{
+    return m_temporaryFolder ? m_temporaryFolder->path().toStdString() : std::string();
 }
 
 int DemoLeague::port(Role role) const
 {
-    for (const auto& listener : m_listeners) {
-        if (listener->role == role)
-            return listener->port;
-    }
-    return 0;
+    return m_ports[static_cast<std::size_t>(role)];
 }
 
 std::string DemoLeague::site(Role role) const
@@ -206,20 +308,22 @@ std::string DemoLeague::site(Role role) const
 std::vector<Request> DemoLeague::requests() const
 {
     std::lock_guard<std::mutex> lock(m_requestMutex);
-    return m_requests;
+    return { m_requests.begin(), m_requests.end() };
 }
 
 void DemoLeague::clearRequests()
 {
     std::lock_guard<std::mutex> lock(m_requestMutex);
     m_requests.clear();
+    m_recordedBytes = 0;
+    m_arrived = 0;
 }
 
 bool DemoLeague::waitForRequests(std::size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(m_requestMutex);
-    return m_requestArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-        [this, count] { return m_requests.size() >= count; });
+    return m_requestArrived.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [this, count] { return m_arrived >= count; });
 }
 
 void DemoLeague::setRequestObserver(std::function<void(const Request&)> observer)
@@ -243,8 +347,15 @@ void DemoLeague::record(Role role, const httplib::Request& request)
     {
         std::lock_guard<std::mutex> lock(m_requestMutex);
         m_requests.push_back(Request { role, request.method, request.target });
+        m_recordedBytes += request.method.size() + request.target.size();
+        ++m_arrived;
         if (m_observer)
             m_observer(m_requests.back());
+        while (m_requests.size() > kRecordedRequests
+            || (m_requests.size() > 1 && m_recordedBytes > kRecordedBytes)) {
+            m_recordedBytes -= m_requests.front().method.size() + m_requests.front().target.size();
+            m_requests.pop_front();
+        }
     }
     m_requestArrived.notify_all();
 }
@@ -254,7 +365,9 @@ void DemoLeague::serve(Role role, const httplib::Request& request, httplib::Resp
     const bool posted = request.method == "POST";
     // A form's answers come in the body; they are read as if they followed the query.
     std::string raw = request.target;
-    if (posted && request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0
+    if (posted
+        && request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0)
+            == 0
         && !request.body.empty())
         raw += (raw.find('?') == std::string::npos ? "?" : "&") + request.body;
     const RequestTarget target(raw);
@@ -288,12 +401,15 @@ SignInScript::Verdict DemoLeague::judge(
         return SignInScript::Verdict::DatabaseDown;
     const QString code = QString::fromStdString(ladder);
     const QString player = QString::fromStdString(name);
+    // The hash runs first and always, so an unknown name costs as long as a wrong password.
+    const bool passwordFits = db.checkPassword(player, QString::fromStdString(password));
     // The name exactly as the player chose it, as the league has always asked.
-    if (db.playerName(player) != player || db.rank(code, player) == 0
-        || !db.checkPassword(player, QString::fromStdString(password)))
-        return SignInScript::Verdict::WrongPassword;
-    db.recordSignIn(code, player);
-    return SignInScript::Verdict::Correct;
+    const bool fits = passwordFits && db.playerName(player) == player && db.rank(code, player) > 0;
+    if (fits)
+        db.recordSignIn(code, player);
+    if (db.wasBusy())
+        return SignInScript::Verdict::DatabaseDown;
+    return fits ? SignInScript::Verdict::Correct : SignInScript::Verdict::WrongPassword;
 }
 
 void DemoLeague::answerSignIn(const RequestTarget& target, httplib::Response& response)

@@ -83,16 +83,17 @@ QString headRow(const QStringList& heads, const QList<int>& numeric = {})
 
 QString table(const QString& caption, const QString& head, const QString& rows)
 {
-    return QStringLiteral("<div class=\"scroll\"><table>") + (caption.isEmpty()
-               ? QString()
-               : QStringLiteral("<caption>") + caption + QStringLiteral("</caption>"))
+    return QStringLiteral("<div class=\"scroll\"><table>")
+        + (caption.isEmpty() ? QString()
+                             : QStringLiteral("<caption>") + caption + QStringLiteral("</caption>"))
         + QStringLiteral("<thead>") + head + QStringLiteral("</thead><tbody>\n") + rows
         + QStringLiteral("</tbody></table></div>\n");
 }
 
 QString para(const QString& html, const char* cls = nullptr)
 {
-    return (cls ? QStringLiteral("<p class=\"%1\">").arg(QLatin1String(cls)) : QStringLiteral("<p>"))
+    return (cls ? QStringLiteral("<p class=\"%1\">").arg(QLatin1String(cls))
+                : QStringLiteral("<p>"))
         + html + QStringLiteral("</p>\n");
 }
 
@@ -121,11 +122,11 @@ QString field(const char* name, const QString& label, const char* type, const QS
     const char* autocomplete = nullptr)
 {
     const QString id = QStringLiteral("f-") + QLatin1String(name);
-    return QStringLiteral("<label for=\"%1\">%2</label><input id=\"%1\" name=\"%3\" type=\"%4\"%5%6/>\n")
+    return QStringLiteral(
+        "<label for=\"%1\">%2</label><input id=\"%1\" name=\"%3\" type=\"%4\"%5%6/>\n")
         .arg(id, label, QLatin1String(name), QLatin1String(type),
-            value.isEmpty()
-                ? QString()
-                : QStringLiteral(" value=\"%1\"").arg(LeaguePages::escaped(value)),
+            value.isEmpty() ? QString()
+                            : QStringLiteral(" value=\"%1\"").arg(LeaguePages::escaped(value)),
             autocomplete ? QStringLiteral(" autocomplete=\"%1\"").arg(QLatin1String(autocomplete))
                          : QString());
 }
@@ -133,7 +134,8 @@ QString field(const char* name, const QString& label, const char* type, const QS
 QString form(const QString& action, const QString& fields, const QString& button,
     const char* method = "post")
 {
-    return QStringLiteral("<form method=\"%1\" action=\"%2\">\n%3<button type=\"submit\">%4</button></form>\n")
+    return QStringLiteral(
+        "<form method=\"%1\" action=\"%2\">\n%3<button type=\"submit\">%4</button></form>\n")
         .arg(QLatin1String(method), LeaguePages::escaped(action), fields, button);
 }
 
@@ -143,9 +145,12 @@ class Writer
 public:
     Writer(LeagueDb& db, const LeaguePages::SiteOf& sites, const PageCatalog::Match& match,
         const RequestTarget& target, bool posted)
-        : m_db(db), m_sites(sites), m_match(match), m_target(target), m_posted(posted)
-    {
-    }
+        : m_db(db)
+        , m_sites(sites)
+        , m_match(match)
+        , m_target(target)
+        , m_posted(posted)
+    { }
 
     LeaguePages::Answer write();
 
@@ -194,8 +199,8 @@ private:
     }
     QString hallUrl() const
     {
-        return site(Role::Main) + QLatin1Char('/') + encoded(code()) + QStringLiteral("/hall.php?l=")
-            + encoded(code());
+        return site(Role::Main) + QLatin1Char('/') + encoded(code())
+            + QStringLiteral("/hall.php?l=") + encoded(code());
     }
     QString calendarUrl() const
     {
@@ -215,10 +220,7 @@ private:
     {
         return QStringLiteral("<a href=\"%1\">%2</a>").arg(LeaguePages::escaped(url), html);
     }
-    QString playerLink(const QString& name) const
-    {
-        return link(findUrl(name), shown(name));
-    }
+    QString playerLink(const QString& name) const { return link(findUrl(name), shown(name)); }
 
     LeaguePages::Answer page(const QString& heading, const QString& body, int status = 200) const;
     LeaguePages::Answer message(const QString& heading, const QString& text) const
@@ -249,8 +251,8 @@ private:
     LeaguePages::Answer maker(Page page) const;
 
     // Names link to the players' pages unless the page holds enough links already.
-    QString gamesTable(const QList<Game>& games, const QString& player, bool withDay,
-        bool linked = true) const;
+    QString gamesTable(
+        const QList<Game>& games, const QString& player, bool withDay, bool linked = true) const;
     QString challengesTable(const QList<Challenge>& challenges, bool linked = true) const;
     QString playerCard(const QString& name);
 
@@ -275,25 +277,29 @@ LeaguePages::Answer Writer::page(const QString& heading, const QString& body, in
             + link(site(Role::MakerHelp) + QStringLiteral("/ZorvikRungsmith/upgrade.html"),
                 QStringLiteral("Upgrade"));
     } else {
-        nav = link(titleUrl(), QStringLiteral("Ladder")) + link(standingsUrl(), QStringLiteral("Standings"))
-            + link(findUrl(), QStringLiteral("Find player")) + link(hallUrl(), QStringLiteral("Hall of Fame"))
+        nav = link(titleUrl(), QStringLiteral("Ladder"))
+            + link(standingsUrl(), QStringLiteral("Standings"))
+            + link(findUrl(), QStringLiteral("Find player"))
+            + link(hallUrl(), QStringLiteral("Hall of Fame"))
             + link(calendarUrl(), QStringLiteral("Tourneys"))
             + link(mainPage("start"), QStringLiteral("How to play"))
             + link(mainPage("rules"), QStringLiteral("Rules"));
     }
-    const QString footer = QStringLiteral("Demo league, %1.").arg(QLatin1String(roleName(route.role)))
+    const QString footer
+        = QStringLiteral("Demo league, %1.").arg(QLatin1String(roleName(route.role)))
         + (makerSite ? QString()
-                     : QStringLiteral(" Ladder code %1; times are UTC.").arg(LeaguePages::escaped(code())));
-    const QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
-                                        "<meta name=\"viewport\" content=\"width=device-width\"/>"
-                                        "<title>%1</title><style>%2</style></head>\n<body>\n"
-                                        "<header><h1>%5</h1></header>\n<nav aria-label=\"%3\">%4</nav>\n"
-                                        "<main>\n%6</main>\n"
-                                        "<footer><p>%7</p></footer>\n</body></html>\n")
-                             .arg(LeaguePages::escaped(QString::fromStdString(route.title)),
-                                 QLatin1String(kStyle),
-                                 makerSite ? QStringLiteral("Rungsmith") : QStringLiteral("League"),
-                                 nav, heading, body, footer);
+                     : QStringLiteral(" Ladder code %1; times are UTC.")
+                           .arg(LeaguePages::escaped(code())));
+    const QString html
+        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+                         "<meta name=\"viewport\" content=\"width=device-width\"/>"
+                         "<title>%1</title><style>%2</style></head>\n<body>\n"
+                         "<header><h1>%5</h1></header>\n<nav aria-label=\"%3\">%4</nav>\n"
+                         "<main>\n%6</main>\n"
+                         "<footer><p>%7</p></footer>\n</body></html>\n")
+              .arg(LeaguePages::escaped(QString::fromStdString(route.title)), QLatin1String(kStyle),
+                  makerSite ? QStringLiteral("Rungsmith") : QStringLiteral("League"), nav, heading,
+                  body, footer);
     return { status, html.toStdString() };
 }
 
@@ -303,15 +309,15 @@ LeaguePages::Answer Writer::noLadder(const QString& given) const
         para(given.isEmpty() ? QStringLiteral("This page needs a ladder code.")
                              : QStringLiteral("There is no ladder with the code \u201c%1\u201d.")
                                    .arg(shown(given)))
-            + para(QStringLiteral("The ladders of this league: ")
-                + [this] {
-                      QStringList links;
-                      for (const Ladder& l : m_db.ladders())
-                          links << link(site(Role::Main) + QLatin1Char('/') + encoded(l.code)
-                                      + QStringLiteral("/fr_title.php?l=") + encoded(l.code),
-                              LeaguePages::escaped(l.name));
-                      return links.join(QStringLiteral(", "));
-                  }()
+            + para(QStringLiteral("The ladders of this league: ") +
+                [this] {
+                    QStringList links;
+                    for (const Ladder& l : m_db.ladders())
+                        links << link(site(Role::Main) + QLatin1Char('/') + encoded(l.code)
+                                + QStringLiteral("/fr_title.php?l=") + encoded(l.code),
+                            LeaguePages::escaped(l.name));
+                    return links.join(QStringLiteral(", "));
+                }()
                 + QLatin1Char('.')),
         404);
 }
@@ -334,8 +340,11 @@ bool Writer::useLadder(const char* key)
 bool Writer::signedIn()
 {
     const QString name = value("name");
-    const std::optional<QString> stored = m_db.playerName(name);
-    if (!stored || !valueIsText("pass") || !m_db.checkPassword(*stored, value("pass")))
+    const bool isText = valueIsText("pass");
+    // The hash runs whether or not the name exists, so the answer's time tells nothing.
+    const bool fits = m_db.checkPassword(name, isText ? value("pass") : QString()) && isText;
+    const std::optional<QString> stored = fits ? m_db.playerName(name) : std::nullopt;
+    if (!stored)
         return false;
     m_name = *stored;
     return true;
@@ -401,10 +410,13 @@ QString Writer::gamesTable(
         if (player.isEmpty())
             what = cell(playerLink(g.winner)) + cell(playerLink(g.loser));
         else if (g.winner.compare(player, Qt::CaseInsensitive) == 0)
-            what = cell(QStringLiteral("<span class=\"good\">Won</span> against ") + playerLink(g.loser));
+            what = cell(
+                QStringLiteral("<span class=\"good\">Won</span> against ") + playerLink(g.loser));
         else
-            what = cell(QStringLiteral("<span class=\"bad\">Lost</span> to ") + playerLink(g.winner));
-        rows += QStringLiteral("<tr>") + cell(withDay ? when(g.played) : g.played.toUTC().toString(QStringLiteral("HH:mm")))
+            what = cell(
+                QStringLiteral("<span class=\"bad\">Lost</span> to ") + playerLink(g.winner));
+        rows += QStringLiteral("<tr>")
+            + cell(withDay ? when(g.played) : g.played.toUTC().toString(QStringLiteral("HH:mm")))
             + what + QStringLiteral("</tr>\n");
     }
     const QString head = player.isEmpty()
@@ -444,7 +456,7 @@ LeaguePages::Answer Writer::title()
     const std::optional<QString> player = m_db.signedIn(m_ladder->code);
     body += QStringLiteral("<h2>Your place</h2>\n");
     const auto mine = player ? std::find_if(table.begin(), table.end(),
-                                   [&](const Standing& s) { return s.name == *player; })
+                          [&](const Standing& s) { return s.name == *player; })
                              : table.end();
     if (mine != table.end()) {
         body += para(QStringLiteral("Signed in as <strong>%1</strong>: rank <strong>%2</strong> of "
@@ -463,7 +475,8 @@ LeaguePages::Answer Writer::title()
     QString top;
     for (int i = 0; i < std::min<int>(10, table.size()); ++i) {
         const Standing& s = table[i];
-        top += QStringLiteral("<tr%1>").arg(player && s.name == *player ? QStringLiteral(" class=\"you\"") : QString())
+        top += QStringLiteral("<tr%1>").arg(
+                   player && s.name == *player ? QStringLiteral(" class=\"you\"") : QString())
             + cell(s.rank) + cell(playerLink(s.name)) + cell(s.wins) + cell(s.losses)
             + QStringLiteral("</tr>\n");
     }
@@ -497,8 +510,9 @@ LeaguePages::Answer Writer::title()
                                  : QStringLiteral("starts ") + day(t.starts))
                          .arg(t.registered)
             + QLatin1Char(' ')
-            + link(tourneyUrl(t.status == QLatin1String("running") ? "/cgi-bin/tourney/viewpairingspick.cgi?tcount="
-                                                                   : "/registerpage.php?tcount=",
+            + link(tourneyUrl(t.status == QLatin1String("running")
+                           ? "/cgi-bin/tourney/viewpairingspick.cgi?tcount="
+                           : "/registerpage.php?tcount=",
                        t.number),
                 t.status == QLatin1String("running") ? QStringLiteral("Pairings")
                                                      : QStringLiteral("Register")));
@@ -563,7 +577,8 @@ LeaguePages::Answer Writer::signUp()
     QString email = value("email");
     if (m_posted) {
         if (!valueIsText("name") || !valueIsText("pass") || !valueIsText("email"))
-            outcome = QStringLiteral("The form held bytes that are not text (UTF-8); nothing was saved.");
+            outcome = QStringLiteral(
+                "The form held bytes that are not text (UTF-8); nothing was saved.");
         else if (value("pass") != value("pass_again"))
             outcome = QStringLiteral("The two passwords differ; nothing was saved.");
         else if (email.size() > 120)
@@ -611,7 +626,8 @@ LeaguePages::Answer Writer::withdraw()
     const int rank = m_db.rank(m_ladder->code, m_name);
     if (rank == 0)
         return message(QStringLiteral("Not on this ladder"),
-            QStringLiteral("%1 is not on the %2.").arg(shown(m_name), LeaguePages::escaped(m_ladder->name)));
+            QStringLiteral("%1 is not on the %2.")
+                .arg(shown(m_name), LeaguePages::escaped(m_ladder->name)));
     if (m_posted && value("confirm") == QLatin1String("yes")) {
         const QString problem = m_db.withdraw(m_ladder->code, m_name);
         if (!problem.isEmpty())
@@ -657,7 +673,8 @@ LeaguePages::Answer Writer::hallOfFame()
         para(QStringLiteral("Every player by career wins on this ladder."), "lead")
             + ::league::table({},
                 headRow({ QStringLiteral("#"), QStringLiteral("Player"), QStringLiteral("Won"),
-                            QStringLiteral("Lost"), QStringLiteral("Won %"), QStringLiteral("Rank now") },
+                            QStringLiteral("Lost"), QStringLiteral("Won %"),
+                            QStringLiteral("Rank now") },
                     { 0, 2, 3, 4, 5 }),
                 rows));
 }
@@ -672,7 +689,8 @@ LeaguePages::Answer Writer::editAccount()
     if (m_posted) {
         QString problem;
         if (!valueIsText("email") || !valueIsText("newpass"))
-            problem = QStringLiteral("The form held bytes that are not text (UTF-8); nothing was saved.");
+            problem = QStringLiteral(
+                "The form held bytes that are not text (UTF-8); nothing was saved.");
         else if (value("newpass") != value("newpass_again"))
             problem = QStringLiteral("The two new passwords differ; nothing was saved.");
         else if (value("email").size() > 120)
@@ -687,7 +705,9 @@ LeaguePages::Answer Writer::editAccount()
         ladders += QStringLiteral("<tr>") + cell(LeaguePages::escaped(l.name))
             + cell(LeaguePages::escaped(l.code)) + cell(l.players) + QStringLiteral("</tr>\n");
     body += QStringLiteral("<h2>Your ladders</h2>\n")
-        + table({}, headRow({ QStringLiteral("Ladder"), QStringLiteral("Code"), QStringLiteral("Rank") }, { 2 }),
+        + table({},
+            headRow({ QStringLiteral("Ladder"), QStringLiteral("Code"), QStringLiteral("Rank") },
+                { 2 }),
             ladders)
         + para(QStringLiteral("Member since %1.").arg(day(m_db.joined(m_name))));
     body += QStringLiteral("<h2>Change your details</h2>\n")
@@ -698,7 +718,8 @@ LeaguePages::Answer Writer::editAccount()
                     {}, "new-password")
                 + field("newpass_again", QStringLiteral("New password again"), "password", {},
                     "new-password")
-                + field("pass", QStringLiteral("Current password"), "password", {}, "current-password"),
+                + field(
+                    "pass", QStringLiteral("Current password"), "password", {}, "current-password"),
             QStringLiteral("Save"));
     return page(QStringLiteral("Account of ") + shown(m_name), body);
 }
@@ -710,22 +731,25 @@ LeaguePages::Answer Writer::reportLoss()
     if (!signedIn())
         return refused();
     const QString opponent = value("chal");
-    const QString back = para(link(standingsUrl(), QStringLiteral("Standings")) + QStringLiteral(" &#183; ")
-        + link(titleUrl(), QStringLiteral("Ladder")));
+    const QString back = para(link(standingsUrl(), QStringLiteral("Standings"))
+        + QStringLiteral(" &#183; ") + link(titleUrl(), QStringLiteral("Ladder")));
     if (opponent.trimmed().isEmpty())
         return page(QStringLiteral("Who beat you?"),
             para(QStringLiteral("The report names no opponent, so nothing was recorded. Report "
-                                "again and type the winner's ladder name.")) + back);
+                                "again and type the winner's ladder name."))
+                + back);
     if (!valueIsText("chal") || opponent.size() > kMaxLookupChars)
         return page(QStringLiteral("No such player"),
-            para(QStringLiteral("No player has a name like that, so nothing was recorded.")) + back);
+            para(QStringLiteral("No player has a name like that, so nothing was recorded."))
+                + back);
     const Report report = m_db.reportLoss(m_ladder->code, m_name, opponent);
     switch (report.outcome) {
     case Report::Outcome::UnknownOpponent:
         return page(QStringLiteral("No such player"),
-            para(QStringLiteral("There is no player called \u201c%1\u201d on the %2, so nothing was "
-                                "recorded.")
-                     .arg(shown(opponent), LeaguePages::escaped(m_ladder->name)))
+            para(
+                QStringLiteral("There is no player called \u201c%1\u201d on the %2, so nothing was "
+                               "recorded.")
+                    .arg(shown(opponent), LeaguePages::escaped(m_ladder->name)))
                 + back);
     case Report::Outcome::AgainstSelf:
         return page(QStringLiteral("Not against yourself"),
@@ -741,7 +765,8 @@ LeaguePages::Answer Writer::reportLoss()
         return page(QStringLiteral("Not recorded"),
             para(QStringLiteral("The league could not save the report; nothing changed. Try "
                                 "again."))
-                + back);
+                + back,
+            500);
     case Report::Outcome::Recorded:
         break;
     }
@@ -750,23 +775,25 @@ LeaguePages::Answer Writer::reportLoss()
                             .arg(playerLink(winner), playerLink(m_name)),
         "good");
     if (report.winnerTo != report.winnerFrom) {
-        body += para(QStringLiteral("%1 moves up from rank %2 to rank %3. %4 moves down to rank %5%6.")
-                         .arg(shown(winner))
-                         .arg(report.winnerFrom)
-                         .arg(report.winnerTo)
-                         .arg(shown(m_name))
-                         .arg(report.loserTo)
-                         .arg(report.movedDown == 0 ? QString()
-                                 : report.movedDown == 1
-                                 ? QStringLiteral(", and the player between you moves down one")
-                                 : QStringLiteral(", and the %1 players between you move down one")
-                                       .arg(report.movedDown)));
+        body += para(
+            QStringLiteral("%1 moves up from rank %2 to rank %3. %4 moves down to rank %5%6.")
+                .arg(shown(winner))
+                .arg(report.winnerFrom)
+                .arg(report.winnerTo)
+                .arg(shown(m_name))
+                .arg(report.loserTo)
+                .arg(report.movedDown == 0 ? QString()
+                        : report.movedDown == 1
+                        ? QStringLiteral(", and the player between you moves down one")
+                        : QStringLiteral(", and the %1 players between you move down one")
+                              .arg(report.movedDown)));
     } else {
-        body += para(QStringLiteral("%1 was already ranked above you (rank %2), so no rank changes; "
-                                    "you stay at rank %3.")
-                         .arg(shown(winner))
-                         .arg(report.winnerFrom)
-                         .arg(report.loserFrom));
+        body
+            += para(QStringLiteral("%1 was already ranked above you (rank %2), so no rank changes; "
+                                   "you stay at rank %3.")
+                        .arg(shown(winner))
+                        .arg(report.winnerFrom)
+                        .arg(report.loserFrom));
     }
     if (report.closedChallenge)
         body += para(QStringLiteral("The open challenge between you is closed."));
@@ -778,14 +805,18 @@ LeaguePages::Answer Writer::reportLoss()
     for (const Standing& s : table) {
         if (s.rank < first || s.rank > last)
             continue;
-        const bool moved = s.rank >= report.winnerTo && s.rank <= std::max(report.winnerFrom, report.loserTo)
+        const bool moved = s.rank >= report.winnerTo
+            && s.rank <= std::max(report.winnerFrom, report.loserTo)
             && report.winnerTo != report.winnerFrom;
         rows += QStringLiteral("<tr%1>").arg(moved ? QStringLiteral(" class=\"you\"") : QString())
             + cell(s.rank) + cell(playerLink(s.name)) + cell(s.wins) + cell(s.losses)
             + QStringLiteral("</tr>\n");
     }
     body += QStringLiteral("<h2>The ladder now</h2>\n")
-        + ::league::table({}, headRow({ QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("Won"), QStringLiteral("Lost") }, { 0, 2, 3 }),
+        + ::league::table({},
+            headRow({ QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("Won"),
+                        QStringLiteral("Lost") },
+                { 0, 2, 3 }),
             rows)
         + back;
     return page(QStringLiteral("Loss recorded"), body);
@@ -808,21 +839,25 @@ LeaguePages::Answer Writer::challenge()
     QString body;
     if (problem.isEmpty()) {
         const QString defender = m_db.playerName(opponent).value_or(opponent);
-        body = para(QStringLiteral("Your challenge to %1 (rank %2) is open. Play the game, then the "
-                                   "loser reports it.")
-                        .arg(playerLink(defender))
-                        .arg(m_db.rank(m_ladder->code, defender)),
-            "good");
+        body
+            = para(QStringLiteral("Your challenge to %1 (rank %2) is open. Play the game, then the "
+                                  "loser reports it.")
+                       .arg(playerLink(defender))
+                       .arg(m_db.rank(m_ladder->code, defender)),
+                "good");
     } else {
         body = para(LeaguePages::escaped(problem) + QStringLiteral(" No challenge was made.")
-                + (opponent.trimmed().isEmpty() ? QString()
-                                                : QStringLiteral(" (You named \u201c%1\u201d.)").arg(shown(opponent))),
+                + (opponent.trimmed().isEmpty()
+                        ? QString()
+                        : QStringLiteral(" (You named \u201c%1\u201d.)").arg(shown(opponent))),
             "bad");
     }
     const QList<Challenge> mine = m_db.openChallenges(m_ladder->code, m_name);
     body += QStringLiteral("<h2>Your open challenges</h2>\n")
         + (mine.isEmpty() ? para(QStringLiteral("None.")) : challengesTable(mine));
-    return page(problem.isEmpty() ? QStringLiteral("Challenge sent") : QStringLiteral("No challenge"), body);
+    return page(
+        problem.isEmpty() ? QStringLiteral("Challenge sent") : QStringLiteral("No challenge"),
+        body);
 }
 
 QString Writer::playerCard(const QString& name)
@@ -846,10 +881,12 @@ QString Writer::playerCard(const QString& name)
     QStringList others;
     for (const Ladder& l : m_db.laddersOf(name)) {
         if (l.code != m_ladder->code)
-            others << QStringLiteral("%1 (rank %2)").arg(LeaguePages::escaped(l.name)).arg(l.players);
+            others
+                << QStringLiteral("%1 (rank %2)").arg(LeaguePages::escaped(l.name)).arg(l.players);
     }
     if (!others.isEmpty())
-        body += para(QStringLiteral("Also on: ") + others.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        body += para(
+            QStringLiteral("Also on: ") + others.join(QStringLiteral(", ")) + QLatin1Char('.'));
     body += para(QStringLiteral("Member since %1.").arg(day(m_db.joined(name))), "lead");
     return body;
 }
@@ -905,15 +942,15 @@ LeaguePages::Answer Writer::dailyResults()
             games.isEmpty() ? para(QStringLiteral("No games have been reported today yet."))
                             : gamesTable(games, {}, false));
     }
-    const std::optional<QString> exact
-        = valueIsText("name") && name.size() <= kMaxLookupChars
+    const std::optional<QString> exact = valueIsText("name") && name.size() <= kMaxLookupChars
         ? m_db.playerName(name.trimmed())
         : std::nullopt;
     if (!exact)
         return page(QStringLiteral("No such player"),
             para(QStringLiteral("No player is called \u201c%1\u201d.").arg(shown(name)))
                 + form(site(Role::Search) + QStringLiteral("/perl/smatch.cgi"),
-                    field("name", QStringLiteral("Player name"), "search") + hidden("ladd", m_ladder->code),
+                    field("name", QStringLiteral("Player name"), "search")
+                        + hidden("ladd", m_ladder->code),
                     QStringLiteral("Show results"), "get"));
     QString body = playerCard(*exact);
     const QList<Game> week = m_db.games(m_ladder->code, *exact, 100, today.addDays(-6));
@@ -958,8 +995,9 @@ LeaguePages::Answer Writer::standings()
     QString body;
     if (!chosen) {
         chosen = &lists[0];
-        body += para(QStringLiteral("There is no list called \u201c%1\u201d; here is the Top Fifty.")
-                         .arg(shown(value("range"))));
+        body
+            += para(QStringLiteral("There is no list called \u201c%1\u201d; here is the Top Fifty.")
+                        .arg(shown(value("range"))));
     }
     QList<Standing> table = m_db.standings(m_ladder->code);
     if (chosen->key) {
@@ -974,9 +1012,10 @@ LeaguePages::Answer Writer::standings()
     for (int i = 0; i < std::min<int>(50, table.size()); ++i) {
         const Standing& s = table[i];
         rows += QStringLiteral("<tr>") + cell(s.rank) + cell(playerLink(s.name)) + cell(s.wins)
-            + cell(s.losses) + (chosen->key && chosen->key != lists[1].key && chosen->key != lists[2].key
-                                       ? cell(chosen->key(s))
-                                       : QString())
+            + cell(s.losses)
+            + (chosen->key && chosen->key != lists[1].key && chosen->key != lists[2].key
+                    ? cell(chosen->key(s))
+                    : QString())
             + cell(s.lastBeat.isEmpty() ? QStringLiteral("-") : shown(s.lastBeat))
             + cell(s.lastLostTo.isEmpty() ? QStringLiteral("-") : shown(s.lastLostTo))
             + QStringLiteral("</tr>\n");
@@ -996,7 +1035,8 @@ LeaguePages::Answer Writer::standings()
     body += para(others.join(QStringLiteral(" &#183; ")), "lead");
     body += rows.isEmpty() ? para(QStringLiteral("Nobody is on this list just now."))
                            : ::league::table({}, headRow(heads, numeric), rows);
-    return page(QStringLiteral("%1: %2").arg(LeaguePages::escaped(m_ladder->name), QLatin1String(chosen->name)),
+    return page(QStringLiteral("%1: %2").arg(
+                    LeaguePages::escaped(m_ladder->name), QLatin1String(chosen->name)),
         body);
 }
 
@@ -1007,10 +1047,12 @@ LeaguePages::Answer Writer::calendar()
     QString rows;
     for (const Tourney& t : m_db.tourneys(m_ladder->code)) {
         rows += QStringLiteral("<tr>") + cell(static_cast<int>(t.number))
-            + cell(link(tourneyUrl("/registerpage.php?tcount=", t.number), LeaguePages::escaped(t.name)))
+            + cell(link(
+                tourneyUrl("/registerpage.php?tcount=", t.number), LeaguePages::escaped(t.name)))
             + cell(LeaguePages::escaped(t.type)) + cell(day(t.starts))
             + cell(LeaguePages::escaped(t.status)) + cell(t.registered)
-            + cell(link(tourneyUrl("/cgi-bin/tourney/viewpairingspick.cgi?tcount=", t.number), QStringLiteral("Pairings"))
+            + cell(link(tourneyUrl("/cgi-bin/tourney/viewpairingspick.cgi?tcount=", t.number),
+                       QStringLiteral("Pairings"))
                 + QStringLiteral(" &#183; ")
                 + link(tourneyUrl("/standings.php?tcount=", t.number), QStringLiteral("Standings")))
             + QStringLiteral("</tr>\n");
@@ -1018,8 +1060,9 @@ LeaguePages::Answer Writer::calendar()
     return page(QStringLiteral("Tourneys of the ") + LeaguePages::escaped(m_ladder->name),
         (rows.isEmpty() ? para(QStringLiteral("No tourney is planned."))
                         : table({},
-                            headRow({ QStringLiteral("No."), QStringLiteral("Tourney"), QStringLiteral("Type"),
-                                        QStringLiteral("Starts"), QStringLiteral("Status"), QStringLiteral("Players"),
+                            headRow({ QStringLiteral("No."), QStringLiteral("Tourney"),
+                                        QStringLiteral("Type"), QStringLiteral("Starts"),
+                                        QStringLiteral("Status"), QStringLiteral("Players"),
                                         QStringLiteral("Pages") },
                                 { 0, 5 }),
                             rows))
@@ -1036,31 +1079,39 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
     if (!t) {
         return page(QStringLiteral("No such tourney"),
             para(given.isEmpty() ? QStringLiteral("This page needs a tourney number.")
-                                 : QStringLiteral("There is no tourney number \u201c%1\u201d.").arg(shown(given)))
-                + para(link(calendarUrl(), QStringLiteral("The tourney calendar")) + QStringLiteral(" lists them all.")));
+                                 : QStringLiteral("There is no tourney number \u201c%1\u201d.")
+                                       .arg(shown(given)))
+                + para(link(calendarUrl(), QStringLiteral("The tourney calendar"))
+                    + QStringLiteral(" lists them all.")));
     }
     m_ladder = m_db.ladder(t->ladderCode);
-    const QString heading = LeaguePages::escaped(t->name) + QStringLiteral(" (number %1)").arg(t->number);
-    QString body = para(QStringLiteral("%1 elimination &#183; %2 &#183; %3 %4 &#183; %5 registered, %6 checked in")
-                            .arg(LeaguePages::escaped(t->type) == QLatin1String("Swiss")
-                                    ? QStringLiteral("Swiss system, no")
-                                    : LeaguePages::escaped(t->type))
-                            .arg(LeaguePages::escaped(m_ladder ? m_ladder->name : t->ladderCode))
-                            .arg(t->status == QLatin1String("upcoming") ? QStringLiteral("starts") : QStringLiteral("started"))
-                            .arg(day(t->starts))
-                            .arg(t->registered)
-                            .arg(t->checkedIn),
+    const QString heading
+        = LeaguePages::escaped(t->name) + QStringLiteral(" (number %1)").arg(t->number);
+    QString body = para(
+        QStringLiteral("%1 elimination &#183; %2 &#183; %3 %4 &#183; %5 registered, %6 checked in")
+            .arg(LeaguePages::escaped(t->type) == QLatin1String("Swiss")
+                    ? QStringLiteral("Swiss system, no")
+                    : LeaguePages::escaped(t->type))
+            .arg(LeaguePages::escaped(m_ladder ? m_ladder->name : t->ladderCode))
+            .arg(t->status == QLatin1String("upcoming") ? QStringLiteral("starts")
+                                                        : QStringLiteral("started"))
+            .arg(day(t->starts))
+            .arg(t->registered)
+            .arg(t->checkedIn),
         "lead");
     const auto tourneyForm = [&](const char* path, const QString& extra, const QString& button) {
         return form(site(Role::Tourney) + QLatin1String(path),
             hidden("tcount", QString::number(t->number))
                 + field("name", QStringLiteral("Ladder name"), "text", {}, "username")
-                + field("pass", QStringLiteral("Password"), "password", {}, "current-password") + extra,
+                + field("pass", QStringLiteral("Password"), "password", {}, "current-password")
+                + extra,
             button);
     };
     // Each form page answers its own POST first.
     QString outcome;
-    if (m_posted && (which == Page::TourneyRegister || which == Page::TourneyCheckin || which == Page::TourneyReport)) {
+    if (m_posted
+        && (which == Page::TourneyRegister || which == Page::TourneyCheckin
+            || which == Page::TourneyReport)) {
         if (!signedIn())
             return refused();
         QString problem;
@@ -1071,9 +1122,10 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
         else if (!valueIsText("winner") || value("winner").size() > kMaxLookupChars)
             problem = QStringLiteral("You have no open game against that player in this tourney.");
         else
-            problem = m_db.reportMatch(t->number, m_name, m_db.playerName(value("winner")).value_or(value("winner")));
+            problem = m_db.reportMatch(
+                t->number, m_name, m_db.playerName(value("winner")).value_or(value("winner")));
         outcome = problem.isEmpty()
-            ? para(which == Page::TourneyRegister ? QStringLiteral("You are registered.")
+            ? para(which == Page::TourneyRegister   ? QStringLiteral("You are registered.")
                     : which == Page::TourneyCheckin ? QStringLiteral("You are checked in.")
                                                     : QStringLiteral("The result is recorded."),
                 "good")
@@ -1089,7 +1141,8 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
                 + tourneyForm("/registerpage.php", {}, QStringLiteral("Register"));
         else
             body += para(QStringLiteral("Registration is closed: the tourney has started."));
-        body += para(link(tourneyUrl("/players.php?tcount=", t->number), QStringLiteral("Who is registered")));
+        body += para(link(
+            tourneyUrl("/players.php?tcount=", t->number), QStringLiteral("Who is registered")));
         break;
     case Page::TourneyCheckin: {
         QString rows;
@@ -1098,11 +1151,13 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
                 + cell(e.checkedIn ? QStringLiteral("yes") : QStringLiteral("not yet"))
                 + cell(day(e.registered)) + QStringLiteral("</tr>\n");
         body += QStringLiteral("<h2>Players</h2>\n")
-            + (rows.isEmpty() ? para(QStringLiteral("Nobody has registered yet.")) : table({},
-                    headRow({ QStringLiteral("Player"), QStringLiteral("Ladder rank"), QStringLiteral("Checked in"),
-                                QStringLiteral("Registered") },
-                        { 1 }),
-                    rows));
+            + (rows.isEmpty()
+                    ? para(QStringLiteral("Nobody has registered yet."))
+                    : table({},
+                        headRow({ QStringLiteral("Player"), QStringLiteral("Ladder rank"),
+                                    QStringLiteral("Checked in"), QStringLiteral("Registered") },
+                            { 1 }),
+                        rows));
         if (t->status == QLatin1String("upcoming"))
             body += QStringLiteral("<h2>Check in</h2>\n")
                 + tourneyForm("/players.php", {}, QStringLiteral("Check in"));
@@ -1119,7 +1174,11 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
         for (const Pairing& p : pairs) {
             if (p.round != round) {
                 if (!rows.isEmpty())
-                    body += table({}, headRow({ QStringLiteral("Table"), QStringLiteral("Player"), QStringLiteral("Player"), QStringLiteral("Winner") }, { 0 }), rows);
+                    body += table({},
+                        headRow({ QStringLiteral("Table"), QStringLiteral("Player"),
+                                    QStringLiteral("Player"), QStringLiteral("Winner") },
+                            { 0 }),
+                        rows);
                 rows.clear();
                 round = p.round;
                 body += QStringLiteral("<h2>Round %1</h2>\n").arg(round);
@@ -1129,7 +1188,11 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
                 + cell(p.winner.isEmpty() ? QStringLiteral("to play") : shown(p.winner))
                 + QStringLiteral("</tr>\n");
         }
-        body += table({}, headRow({ QStringLiteral("Table"), QStringLiteral("Player"), QStringLiteral("Player"), QStringLiteral("Winner") }, { 0 }), rows);
+        body += table({},
+            headRow({ QStringLiteral("Table"), QStringLiteral("Player"), QStringLiteral("Player"),
+                        QStringLiteral("Winner") },
+                { 0 }),
+            rows);
         break;
     }
     case Page::TourneyStandings: {
@@ -1139,20 +1202,23 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
         });
         QString rows;
         for (int i = 0; i < sorted.size(); ++i)
-            rows += QStringLiteral("<tr>") + cell(i + 1) + cell(playerLink(sorted[i].name)) + cell(sorted[i].wins)
-                + cell(sorted[i].losses) + cell(sorted[i].wins) + QStringLiteral("</tr>\n");
-        body += rows.isEmpty() ? para(QStringLiteral("Nobody has registered yet."))
-                               : table({},
-                                   headRow({ QStringLiteral("Place"), QStringLiteral("Player"), QStringLiteral("Won"),
-                                               QStringLiteral("Lost"), QStringLiteral("Points") },
-                                       { 0, 2, 3, 4 }),
-                                   rows);
+            rows += QStringLiteral("<tr>") + cell(i + 1) + cell(playerLink(sorted[i].name))
+                + cell(sorted[i].wins) + cell(sorted[i].losses) + cell(sorted[i].wins)
+                + QStringLiteral("</tr>\n");
+        body += rows.isEmpty()
+            ? para(QStringLiteral("Nobody has registered yet."))
+            : table({},
+                headRow({ QStringLiteral("Place"), QStringLiteral("Player"), QStringLiteral("Won"),
+                            QStringLiteral("Lost"), QStringLiteral("Points") },
+                    { 0, 2, 3, 4 }),
+                rows);
         break;
     }
     case Page::TourneyPrizes: {
         QString items;
         for (const QString& prize : t->prizes)
-            items += QStringLiteral("<li>") + LeaguePages::escaped(prize) + QStringLiteral("</li>\n");
+            items
+                += QStringLiteral("<li>") + LeaguePages::escaped(prize) + QStringLiteral("</li>\n");
         body += QStringLiteral("<h2>Prizes</h2>\n<ol>\n") + items + QStringLiteral("</ol>\n")
             + para(QStringLiteral("Prizes go to the final places of the tourney standings."));
         break;
@@ -1161,16 +1227,18 @@ LeaguePages::Answer Writer::tourneyPage(Page which)
         if (t->status == QLatin1String("running"))
             body += QStringLiteral("<h2>Report a game you lost</h2>\n")
                 + tourneyForm("/cgi-bin/tourney/reportmatchpage.cgi",
-                    field("winner", QStringLiteral("Who beat you"), "text"), QStringLiteral("Report"));
+                    field("winner", QStringLiteral("Who beat you"), "text"),
+                    QStringLiteral("Report"));
         else
             body += para(QStringLiteral("Games are reported while the tourney runs."));
         break;
     case Page::TourneyRules: {
         QString format;
         if (t->type == QLatin1String("Swiss"))
-            format = QStringLiteral("Swiss system over %1 rounds: nobody is knocked out; each round "
-                                    "pairs players with the same score. A win is one point.")
-                         .arg(t->rounds);
+            format
+                = QStringLiteral("Swiss system over %1 rounds: nobody is knocked out; each round "
+                                 "pairs players with the same score. A win is one point.")
+                      .arg(t->rounds);
         else if (t->type == QLatin1String("Double"))
             format = QStringLiteral("Double elimination: a player is out after a second loss; the "
                                     "losers' bracket meets the winners' bracket in the final.");
@@ -1203,24 +1271,32 @@ LeaguePages::Answer Writer::maker(Page which) const
                                  "its place over every page.</li>\n<li>Find in page and zoom in "
                                  "the main window and the web browser.</li>\n<li>Remembered "
                                  "sign-ins are kept in your desktop's keyring.</li>\n</ul>\n")
-                + para(link(site(Role::MakerHelp) + QStringLiteral("/ZorvikRungsmith/help.html"), QStringLiteral("Help"))
+                + para(link(site(Role::MakerHelp) + QStringLiteral("/ZorvikRungsmith/help.html"),
+                           QStringLiteral("Help"))
                     + QStringLiteral(" &#183; ")
                     + link(site(Role::MakerHelp) + QStringLiteral("/ZorvikRungsmith/upgrade.html"),
                         QStringLiteral("Upgrade"))));
     case Page::Help:
         return page(QStringLiteral("Rungsmith help"),
-            QStringLiteral("<h2>Signing in</h2>\n") + para(QStringLiteral("File, Login As asks for your ladder name, password and ladder code. The title page of your ladder opens once the league accepts them."))
+            QStringLiteral("<h2>Signing in</h2>\n")
+                + para(QStringLiteral(
+                    "File, Login As asks for your ladder name, password and ladder code. The title "
+                    "page of your ladder opens once the league accepts them."))
                 + QStringLiteral("<h2>The ladder menus</h2>\n")
-                + QStringLiteral("<dl>\n<dt>Report Loss (F5)</dt><dd>Name the player who beat you; the league moves the ranks.</dd>\n"
-                                 "<dt>Find Player (F6)</dt><dd>A player's rank, record and recent games.</dd>\n"
-                                 "<dt>Daily Results (F7)</dt><dd>A player's games of the last days.</dd>\n"
-                                 "<dt>Standings (F8)</dt><dd>The Top Fifty and the other lists.</dd>\n"
-                                 "<dt>Hall of Fame (F9)</dt><dd>Career records of every player.</dd>\n</dl>\n")
+                + QStringLiteral(
+                    "<dl>\n<dt>Report Loss (F5)</dt><dd>Name the player who beat you; the league "
+                    "moves the ranks.</dd>\n"
+                    "<dt>Find Player (F6)</dt><dd>A player's rank, record and recent games.</dd>\n"
+                    "<dt>Daily Results (F7)</dt><dd>A player's games of the last days.</dd>\n"
+                    "<dt>Standings (F8)</dt><dd>The Top Fifty and the other lists.</dd>\n"
+                    "<dt>Hall of Fame (F9)</dt><dd>Career records of every player.</dd>\n</dl>\n")
                 + QStringLiteral("<h2>Tourneys</h2>\n")
-                + para(QStringLiteral("Tournaments, Tourney Menu takes a tourney number and type, and shows the tourney panel with its seven pages.")));
+                + para(QStringLiteral("Tournaments, Tourney Menu takes a tourney number and type, "
+                                      "and shows the tourney panel with its seven pages.")));
     case Page::Upgrade:
         return page(QStringLiteral("Upgrade Rungsmith"),
-            para(QStringLiteral("You have Rungsmith 3.2, the latest version. Nothing to do."), "good")
+            para(QStringLiteral("You have Rungsmith 3.2, the latest version. Nothing to do."),
+                "good")
                 + para(QStringLiteral("New versions come through your system's package manager.")));
     default:
         return {};
@@ -1237,7 +1313,24 @@ LeaguePages::Answer LeaguePages::answer(
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/><title>League "
             "down</title></head><body><h1>The league's database is down</h1><p>Try again "
             "later.</p></body></html>\n" };
-    return Writer(db, m_sites, match, target, posted).write();
+    Answer answer = Writer(db, m_sites, match, target, posted).write();
+    // Locked past the busy wait is not "not found": nothing was read or changed for sure.
+    if (db.wasBusy())
+        return busy();
+    if (db.hadError() && answer.status < 500)
+        answer.status = 500;
+    return answer;
+}
+
+LeaguePages::Answer LeaguePages::busy()
+{
+    const QString html
+        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+                         "<title>League busy</title><style>%1</style></head>\n<body>\n<main>\n"
+                         "<h1>The league is busy</h1>\n<p>The league is busy. Try again.</p>\n"
+                         "<p>Nothing was changed.</p>\n</main>\n</body></html>\n")
+              .arg(QLatin1String(kStyle));
+    return { 503, html.toStdString() };
 }
 
 LeaguePages::Answer LeaguePages::notFound(Role role, const RequestTarget& target)
@@ -1254,7 +1347,11 @@ LeaguePages::Answer LeaguePages::notFound(Role role, const RequestTarget& target
 
 LeaguePages::Answer LeaguePages::refusal(int status)
 {
-    const QString why = status == 414
+    const QString why = status == 431
+        ? QStringLiteral("The request has more headers than the league reads (%1, or 64 kB in "
+                         "all), so nothing was looked up or changed.")
+              .arg(300)
+        : status == 414
         ? QStringLiteral("The address is longer than the league reads (8 kB), so nothing was "
                          "looked up or changed. Names are at most %1 characters.")
               .arg(LeagueDb::kMaxNameLength)
@@ -1264,11 +1361,11 @@ LeaguePages::Answer LeaguePages::refusal(int status)
                         : QStringLiteral("The league could not read this request (HTTP %1), so "
                                          "nothing was done.")
                               .arg(status);
-    const QString html
-        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
-                         "<title>Request refused</title><style>%1</style></head>\n<body>\n<main>\n"
-                         "<h1>Request refused: too long or malformed</h1>\n<p>%2</p>\n</main>\n</body></html>\n")
-              .arg(QLatin1String(kStyle), why);
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+        "<title>Request refused</title><style>%1</style></head>\n<body>\n<main>\n"
+        "<h1>Request refused: too long or malformed</h1>\n<p>%2</p>\n</main>\n</body></html>\n")
+                             .arg(QLatin1String(kStyle), why);
     return { status, html.toStdString() };
 }
 

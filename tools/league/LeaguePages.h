@@ -28,12 +28,17 @@ public:
     // The base address ("http://127.0.0.1:PORT") of each site, for the links between pages.
     using SiteOf = std::function<std::string(Role)>;
 
-    LeaguePages(LeagueStore& store, SiteOf sites) : m_store(store), m_sites(std::move(sites)) { }
+    LeaguePages(LeagueStore& store, SiteOf sites)
+        : m_store(store)
+        , m_sites(std::move(sites))
+    { }
 
     Answer answer(const PageCatalog::Match& match, const RequestTarget& target, bool posted);
     Answer notFound(Role role, const RequestTarget& target);
     // The page for a request the server refused before any page saw it (too long, malformed).
     static Answer refusal(int status);
+    // The 503 page for a database that stayed locked past the busy wait.
+    static Answer busy();
 
     // Markup-free text: every markup character escaped, bytes that are not UTF-8 and control
     // characters shown as U+FFFD.

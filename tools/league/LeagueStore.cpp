@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "LeagueStore.h"
 
+#include "DatabaseLock.h"
 #include "Roster.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -22,7 +24,8 @@
 namespace league {
 
 namespace {
-constexpr int kSchemaVersion = 1;
+// 2 added players.name_key, the folded name that uniqueness and look-ups use.
+constexpr int kSchemaVersion = 2;
 constexpr int kIterations = 5000;
 constexpr int kHashBytes = 32;
 constexpr int kSaltBytes = 16;
@@ -34,7 +37,8 @@ const char* const kSchema[] = {
     // No salt and no hash: a seeded player nobody can sign in as.
     "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
     "salt BLOB, hash BLOB, iterations INTEGER, email TEXT NOT NULL DEFAULT '', "
-    "joined TEXT NOT NULL)",
+    "joined TEXT NOT NULL, name_key TEXT)",
+    "CREATE UNIQUE INDEX players_key ON players (name_key)",
     "CREATE TABLE entries (ladder_id INTEGER NOT NULL REFERENCES ladders(id), "
     "player_id INTEGER NOT NULL REFERENCES players(id), rank INTEGER NOT NULL, "
     "PRIMARY KEY (ladder_id, player_id))",
@@ -71,6 +75,11 @@ QString text(const QString& value)
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
+QString key(const QString& name)
+{
+    return LeagueStore::nameKey(name);
+}
+
 QString stamp(const QDateTime& when)
 {
     return when.toUTC().toString(Qt::ISODate);
@@ -83,7 +92,8 @@ QDateTime fromStamp(const QVariant& value)
     return when;
 }
 
-QSqlQuery run(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values = {})
+QSqlQuery runOn(
+    const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values = {})
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -96,12 +106,6 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, std::initializer_list<
     if (!query.exec())
         qWarning("league: query failed: %s", qPrintable(query.lastError().text()));
     return query;
-}
-
-QVariant single(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values)
-{
-    QSqlQuery query = run(db, sql, values);
-    return query.next() ? query.value(0) : QVariant();
 }
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
@@ -150,7 +154,9 @@ private:
 class Seeder
 {
 public:
-    Seeder(const QSqlDatabase& db) : m_db(db), m_now(QDateTime::currentDateTimeUtc())
+    Seeder(const QSqlDatabase& db)
+        : m_db(db)
+        , m_now(QDateTime::currentDateTimeUtc())
     {
         m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute()));
     }
@@ -229,7 +235,7 @@ private:
     {
         if (!m_ok)
             return 0;
-        QSqlQuery query = run(m_db, sql, values);
+        QSqlQuery query = runOn(m_db, sql, values);
         if (!query.isActive())
             m_ok = false;
         return query.lastInsertId().toLongLong();
@@ -252,15 +258,17 @@ private:
             hash = derive(password, s, kIterations);
             iterations = kIterations;
         }
-        return insert(QStringLiteral("INSERT INTO players (name, salt, hash, iterations, email, "
-                                     "joined) VALUES (?, ?, ?, ?, ?, ?)"),
-            { name, salt, hash, iterations, text(email), stamp(m_now.addDays(-daysAgo)) });
+        return insert(QStringLiteral("INSERT INTO players (name, name_key, salt, hash, iterations, "
+                                     "email, joined) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { name, LeagueStore::nameKey(name), salt, hash, iterations, text(email),
+                stamp(m_now.addDays(-daysAgo)) });
     }
 
     void entries(qint64 ladderId, const QList<qint64>& order)
     {
         for (int i = 0; i < order.size(); ++i)
-            insert(QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) VALUES (?, ?, ?)"),
+            insert(
+                QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) VALUES (?, ?, ?)"),
                 { ladderId, order[i], i + 1 });
     }
 
@@ -339,36 +347,64 @@ private:
     bool m_ok = true;
 };
 
-// The open transaction rolls back unless committed.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase& db) : m_db(db), m_open(db.transaction()) { }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        m_open = false;
-        return m_db.commit();
-    }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_open;
-};
-
 Game gameFrom(const QSqlQuery& query)
 {
     return Game { fromStamp(query.value(0)), query.value(1).toString(), query.value(2).toString(),
         query.value(3).toInt(), query.value(4).toInt() };
 }
 } // namespace
+
+// A write transaction that holds SQLite's write lock from its first statement, so what it
+// reads to decide cannot change before it commits; rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(LeagueDb& db)
+        : m_db(db)
+    {
+        m_open = m_db.run(QStringLiteral("BEGIN IMMEDIATE")).isActive();
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.run(QStringLiteral("ROLLBACK"));
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = !m_db.run(QStringLiteral("COMMIT")).isActive();
+        return !m_open;
+    }
+
+private:
+    LeagueDb& m_db;
+    bool m_open = false;
+};
+
+LeagueStore::LeagueStore(QString path)
+    : m_path(std::move(path))
+{ }
+
+LeagueStore::~LeagueStore() = default;
+
+QString LeagueStore::nameKey(const QString& name)
+{
+    QString folded;
+    for (const char32_t c : name.normalized(QString::NormalizationForm_C).toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const QString upper = one.toUpper();
+        // Qt folds a character to one character; full folding also expands, as full upper
+        // casing does: "\u00DF" to "ss", "\uFB01" to "fi".
+        folded += (upper.size() > one.size() ? upper : one).toCaseFolded();
+    }
+    // Folding can leave a string that is no longer composed.
+    return folded.normalized(QString::NormalizationForm_C);
+}
 
 bool LeagueStore::open(bool fresh, QString* error)
 {
@@ -377,7 +413,23 @@ bool LeagueStore::open(bool fresh, QString* error)
             *error = why;
         return false;
     };
+    if (!m_lock) {
+        auto lock = std::make_unique<DatabaseLock>(m_path);
+        QString why;
+        if (!lock->acquire(&why))
+            return fail(why);
+        m_lock = std::move(lock);
+    }
     if (fresh) {
+        if (QFileInfo(m_path).size() > 0) {
+            LeagueDb probe(*this);
+            if (!probe.isOpen() || !probe.m_db.tables().contains(QStringLiteral("meta"))
+                || !probe.single(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"), {})
+                        .isValid())
+                return fail(QStringLiteral("%1 is not the demo league's database, so it is not "
+                                           "removed; name another file")
+                                .arg(m_path));
+        }
         for (const char* suffix : { "", "-journal", "-wal", "-shm" }) {
             const QString file = m_path + QLatin1String(suffix);
             if (QFile::exists(file) && !QFile::remove(file))
@@ -387,43 +439,105 @@ bool LeagueStore::open(bool fresh, QString* error)
     LeagueDb db(*this);
     if (!db.isOpen())
         return fail(QStringLiteral("cannot open the database %1").arg(m_path));
-    QSqlDatabase& sql = db.m_db;
-    const QStringList tables = sql.tables();
-    if (tables.contains(QStringLiteral("meta"))) {
-        const QVariant version = single(
-            sql, QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"), {});
-        if (version.toInt() == kSchemaVersion)
-            return true;
-        return fail(QStringLiteral("%1 holds another league's data; start over with --fresh")
-                        .arg(m_path));
-    }
-    if (!tables.isEmpty() || QFileInfo(m_path).size() > 0)
+    const QStringList tables = db.m_db.tables();
+    const bool empty = tables.isEmpty() && QFileInfo(m_path).size() == 0;
+    if (!empty && !tables.contains(QStringLiteral("meta")))
         return fail(QStringLiteral("%1 is not the demo league's database; start over with --fresh")
                         .arg(m_path));
-    Transaction transaction(sql);
+    // Readers go on while one request writes, and a writer never waits for readers.
+    if (db.single(QStringLiteral("PRAGMA journal_mode = WAL"), {}).toString()
+        != QLatin1String("wal"))
+        return fail(QStringLiteral("cannot keep a write-ahead log for %1").arg(m_path));
+    if (!empty) {
+        const int version
+            = db.single(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'"), {}).toInt();
+        if (version == kSchemaVersion)
+            return true;
+        if (version == 1)
+            return upgradeNames(db) || fail(QStringLiteral("cannot upgrade %1").arg(m_path));
+        return fail(
+            QStringLiteral("%1 holds another league's data; start over with --fresh").arg(m_path));
+    }
+    Transaction transaction(db);
     if (!transaction.isOpen())
         return fail(QStringLiteral("cannot write %1").arg(m_path));
     for (const char* statement : kSchema) {
-        if (!run(sql, QString::fromLatin1(statement)).isActive())
+        if (!db.run(QString::fromLatin1(statement)).isActive())
             return fail(QStringLiteral("cannot create the tables in %1").arg(m_path));
     }
-    run(sql, QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', ?)"),
-        { kSchemaVersion });
-    if (!Seeder(sql).seed() || !transaction.commit())
+    db.run(
+        QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema', ?)"), { kSchemaVersion });
+    if (!Seeder(db.m_db).seed() || !transaction.commit())
         return fail(QStringLiteral("cannot seed %1").arg(m_path));
     return true;
 }
 
+bool LeagueStore::upgradeNames(LeagueDb& db)
+{
+    Transaction transaction(db);
+    if (!transaction.isOpen()
+        || !db.run(QStringLiteral("ALTER TABLE players ADD COLUMN name_key TEXT")).isActive())
+        return false;
+    QList<std::pair<qint64, QString>> players;
+    QSqlQuery query = db.run(QStringLiteral("SELECT id, name FROM players ORDER BY id"));
+    while (query.next())
+        players.append({ query.value(0).toLongLong(), query.value(1).toString() });
+    query.finish();
+    QSet<QString> taken;
+    for (const auto& [id, name] : players) {
+        QString key = nameKey(name);
+        // Two records the old folding let in stay two: the later one keeps its record under a
+        // key no name can fold to.
+        if (taken.contains(key))
+            key += QStringLiteral("#%1").arg(id);
+        taken.insert(key);
+        if (!db.run(QStringLiteral("UPDATE players SET name_key = ? WHERE id = ?"), { key, id })
+                 .isActive())
+            return false;
+    }
+    return db.run(QStringLiteral("CREATE UNIQUE INDEX players_key ON players (name_key)"))
+               .isActive()
+        && db.run(QStringLiteral("UPDATE meta SET value = ? WHERE key = 'schema'"),
+                 { kSchemaVersion })
+               .isActive()
+        && transaction.commit();
+}
+
 LeagueDb::LeagueDb(LeagueStore& store)
     : m_connection(QStringLiteral("rungsmith-league-%1").arg(++connectionCount))
-    , m_lock(store.mutex())
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(store.path());
     if (m_db.open()) {
-        run(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        run(m_db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        run(QStringLiteral("PRAGMA foreign_keys = ON"));
+        run(QStringLiteral("PRAGMA busy_timeout = %1").arg(store.busyWaitMs()));
+        // With a write-ahead log, NORMAL keeps every commit through a crash of the league (only
+        // a power cut can lose the last ones) and spares a disk flush on every report.
+        run(QStringLiteral("PRAGMA synchronous = NORMAL"));
     }
+}
+
+QSqlQuery LeagueDb::run(const QString& sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query = runOn(m_db, sql, values);
+    if (query.lastError().isValid())
+        noteError(query.lastError());
+    return query;
+}
+
+QVariant LeagueDb::single(const QString& sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query = run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+void LeagueDb::noteError(const QSqlError& error)
+{
+    m_error = true;
+    // SQLITE_BUSY and SQLITE_LOCKED, with or without an extended code.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    if (code == 5 || code == 6)
+        m_busy = true;
 }
 
 LeagueDb::~LeagueDb()
@@ -435,7 +549,7 @@ LeagueDb::~LeagueDb()
 
 std::optional<Ladder> LeagueDb::ladder(const QString& code)
 {
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral("SELECT l.id, l.code, l.name, l.game, (SELECT COUNT(*) FROM entries e WHERE "
                        "e.ladder_id = l.id) FROM ladders l WHERE l.code = ?"),
         { code });
@@ -448,7 +562,7 @@ std::optional<Ladder> LeagueDb::ladder(const QString& code)
 QList<Ladder> LeagueDb::ladders()
 {
     QList<Ladder> all;
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral("SELECT l.id, l.code, l.name, l.game, (SELECT COUNT(*) FROM entries e WHERE "
                        "e.ladder_id = l.id) FROM ladders l ORDER BY l.id"));
     while (query.next())
@@ -460,29 +574,33 @@ QList<Ladder> LeagueDb::ladders()
 std::optional<QString> LeagueDb::playerName(const QString& name)
 {
     const QVariant found
-        = single(m_db, QStringLiteral("SELECT name FROM players WHERE name = ?"), { name });
+        = single(QStringLiteral("SELECT name FROM players WHERE name_key = ?"), { key(name) });
     return found.isValid() ? std::optional<QString>(found.toString()) : std::nullopt;
 }
 
 bool LeagueDb::checkPassword(const QString& name, const QString& password)
 {
-    QSqlQuery query = run(m_db,
-        QStringLiteral("SELECT salt, hash, iterations FROM players WHERE name = ?"), { name });
-    if (!query.next() || query.value(1).isNull())
+    QSqlQuery query
+        = run(QStringLiteral("SELECT salt, hash, iterations FROM players WHERE name_key = ?"),
+            { key(name) });
+    const bool found = query.next() && !query.value(1).isNull();
+    const int iterations = found ? query.value(2).toInt() : 0;
+    if (!found || iterations <= 0 || iterations > 10 * kIterations) {
+        // The same work as a real check, so the time of the answer tells no name apart.
+        static const QByteArray decoySalt(kSaltBytes, '\x5A');
+        [[maybe_unused]] const QByteArray decoy = derive(password, decoySalt, kIterations);
         return false;
-    const int iterations = query.value(2).toInt();
-    if (iterations <= 0 || iterations > 10 * kIterations)
-        return false;
-    return sameBytes(derive(password, query.value(0).toByteArray(), iterations),
-        query.value(1).toByteArray());
+    }
+    return sameBytes(
+        derive(password, query.value(0).toByteArray(), iterations), query.value(1).toByteArray());
 }
 
 int LeagueDb::rank(const QString& ladderCode, const QString& name)
 {
-    return single(m_db,
+    return single(
         QStringLiteral("SELECT e.rank FROM entries e JOIN ladders l ON l.id = e.ladder_id JOIN "
-                       "players p ON p.id = e.player_id WHERE l.code = ? AND p.name = ?"),
-        { ladderCode, name })
+                       "players p ON p.id = e.player_id WHERE l.code = ? AND p.name_key = ?"),
+        { ladderCode, key(name) })
         .toInt();
 }
 
@@ -491,15 +609,15 @@ void LeagueDb::recordSignIn(const QString& ladderCode, const QString& name)
     // The same player again changes nothing worth a write.
     if (signedIn(ladderCode) == name)
         return;
-    run(m_db,
-        QStringLiteral("INSERT OR REPLACE INTO sessions (ladder_id, player_id, signed_in) SELECT "
-                       "l.id, p.id, ? FROM ladders l, players p WHERE l.code = ? AND p.name = ?"),
-        { stamp(QDateTime::currentDateTimeUtc()), ladderCode, name });
+    run(QStringLiteral(
+            "INSERT OR REPLACE INTO sessions (ladder_id, player_id, signed_in) SELECT "
+            "l.id, p.id, ? FROM ladders l, players p WHERE l.code = ? AND p.name_key = ?"),
+        { stamp(QDateTime::currentDateTimeUtc()), ladderCode, key(name) });
 }
 
 std::optional<QString> LeagueDb::signedIn(const QString& ladderCode)
 {
-    const QVariant name = single(m_db,
+    const QVariant name = single(
         QStringLiteral("SELECT p.name FROM sessions s JOIN ladders l ON l.id = s.ladder_id JOIN "
                        "players p ON p.id = s.player_id JOIN entries e ON e.ladder_id = l.id AND "
                        "e.player_id = p.id WHERE l.code = ?"),
@@ -510,10 +628,10 @@ std::optional<QString> LeagueDb::signedIn(const QString& ladderCode)
 QList<Standing> LeagueDb::standings(const QString& ladderCode)
 {
     QList<Standing> table;
-    QHash<QString, int> at;
-    QSqlQuery query = run(m_db,
+    QHash<qint64, int> at;
+    QSqlQuery query = run(
         QStringLiteral(
-            "SELECT e.rank, p.name, "
+            "SELECT e.rank, p.name, p.id, "
             "(SELECT q.name FROM results r JOIN players q ON q.id = r.loser_id WHERE r.ladder_id "
             "= l.id AND r.winner_id = p.id ORDER BY r.played DESC, r.id DESC LIMIT 1), "
             "(SELECT q.name FROM results r JOIN players q ON q.id = r.winner_id WHERE r.ladder_id "
@@ -525,21 +643,20 @@ QList<Standing> LeagueDb::standings(const QString& ladderCode)
         Standing s;
         s.rank = query.value(0).toInt();
         s.name = query.value(1).toString();
-        s.lastBeat = query.value(2).toString();
-        s.lastLostTo = query.value(3).toString();
-        at.insert(s.name.toCaseFolded(), static_cast<int>(table.size()));
+        s.lastBeat = query.value(3).toString();
+        s.lastLostTo = query.value(4).toString();
+        at.insert(query.value(2).toLongLong(), static_cast<int>(table.size()));
         table << s;
     }
     // Records, streaks and an Elo rating, replayed from the first game on.
-    QHash<QString, double> rating;
-    QSqlQuery games = run(m_db,
-        QStringLiteral("SELECT w.name, o.name FROM results r JOIN ladders l ON l.id = r.ladder_id "
-                       "JOIN players w ON w.id = r.winner_id JOIN players o ON o.id = r.loser_id "
-                       "WHERE l.code = ? ORDER BY r.played, r.id"),
-        { ladderCode });
+    QHash<qint64, double> rating;
+    QSqlQuery games
+        = run(QStringLiteral("SELECT r.winner_id, r.loser_id FROM results r JOIN ladders l ON "
+                             "l.id = r.ladder_id WHERE l.code = ? ORDER BY r.played, r.id"),
+            { ladderCode });
     while (games.next()) {
-        const QString winner = games.value(0).toString().toCaseFolded();
-        const QString loser = games.value(1).toString().toCaseFolded();
+        const qint64 winner = games.value(0).toLongLong();
+        const qint64 loser = games.value(1).toLongLong();
         const double rw = rating.value(winner, 1500.0);
         const double rl = rating.value(loser, 1500.0);
         const double expected = 1.0 / (1.0 + std::pow(10.0, (rl - rw) / 400.0));
@@ -556,8 +673,8 @@ QList<Standing> LeagueDb::standings(const QString& ladderCode)
             s.streak = s.streak < 0 ? s.streak - 1 : -1;
         }
     }
-    for (Standing& s : table)
-        s.rating = qRound(rating.value(s.name.toCaseFolded(), 1500.0));
+    for (auto it = at.constBegin(); it != at.constEnd(); ++it)
+        table[it.value()].rating = qRound(rating.value(it.key(), 1500.0));
     return table;
 }
 
@@ -565,14 +682,15 @@ QList<Game> LeagueDb::games(
     const QString& ladderCode, const QString& player, int limit, const QDateTime& since)
 {
     QList<Game> list;
-    QSqlQuery query = run(m_db,
-        QStringLiteral("SELECT r.played, w.name, o.name, r.winner_rank, r.loser_rank FROM results r "
-                       "JOIN ladders l ON l.id = r.ladder_id JOIN players w ON w.id = r.winner_id "
-                       "JOIN players o ON o.id = r.loser_id WHERE l.code = ? AND (? = '' OR w.name "
-                       "= ? OR o.name = ?) AND r.played >= ? ORDER BY r.played DESC, r.id DESC "
-                       "LIMIT ?"),
-        { ladderCode, text(player), player, player, since.isValid() ? stamp(since) : text({}),
-            limit });
+    QSqlQuery query
+        = run(QStringLiteral(
+                  "SELECT r.played, w.name, o.name, r.winner_rank, r.loser_rank FROM results r "
+                  "JOIN ladders l ON l.id = r.ladder_id JOIN players w ON w.id = r.winner_id "
+                  "JOIN players o ON o.id = r.loser_id WHERE l.code = ? AND (? = '' OR w.name_key "
+                  "= ? OR o.name_key = ?) AND r.played >= ? ORDER BY r.played DESC, r.id DESC "
+                  "LIMIT ?"),
+            { ladderCode, text(player), key(player), key(player),
+                since.isValid() ? stamp(since) : text({}), limit });
     while (query.next())
         list << gameFrom(query);
     return list;
@@ -581,14 +699,15 @@ QList<Game> LeagueDb::games(
 QList<Challenge> LeagueDb::openChallenges(const QString& ladderCode, const QString& player)
 {
     QList<Challenge> list;
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral(
             "SELECT c.name, d.name, ce.rank, de.rank, ch.issued FROM challenges ch JOIN ladders l "
             "ON l.id = ch.ladder_id JOIN players c ON c.id = ch.challenger_id JOIN players d ON "
             "d.id = ch.defender_id JOIN entries ce ON ce.ladder_id = l.id AND ce.player_id = c.id "
             "JOIN entries de ON de.ladder_id = l.id AND de.player_id = d.id WHERE l.code = ? AND "
-            "ch.status = 'open' AND (? = '' OR c.name = ? OR d.name = ?) ORDER BY ch.issued DESC"),
-        { ladderCode, text(player), player, player });
+            "ch.status = 'open' AND (? = '' OR c.name_key = ? OR d.name_key = ?) ORDER BY "
+            "ch.issued DESC"),
+        { ladderCode, text(player), key(player), key(player) });
     while (query.next())
         list << Challenge { query.value(0).toString(), query.value(1).toString(),
             query.value(2).toInt(), query.value(3).toInt(), fromStamp(query.value(4)) };
@@ -598,14 +717,15 @@ QList<Challenge> LeagueDb::openChallenges(const QString& ladderCode, const QStri
 QStringList LeagueDb::search(const QString& text, int limit)
 {
     QString pattern;
-    for (const QChar c : text) {
+    for (const QChar c : key(text)) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
             pattern += QLatin1Char('\\');
         pattern += c;
     }
     QStringList names;
-    QSqlQuery query = run(m_db,
-        QStringLiteral("SELECT name FROM players WHERE name LIKE ? ESCAPE '\\' ORDER BY name LIMIT ?"),
+    QSqlQuery query = run(
+        QStringLiteral(
+            "SELECT name FROM players WHERE name_key LIKE ? ESCAPE '\\' ORDER BY name LIMIT ?"),
         { QLatin1Char('%') + pattern + QLatin1Char('%'), limit });
     while (query.next())
         names << query.value(0).toString();
@@ -615,23 +735,23 @@ QStringList LeagueDb::search(const QString& text, int limit)
 QDateTime LeagueDb::joined(const QString& name)
 {
     return fromStamp(
-        single(m_db, QStringLiteral("SELECT joined FROM players WHERE name = ?"), { name }));
+        single(QStringLiteral("SELECT joined FROM players WHERE name_key = ?"), { key(name) }));
 }
 
 QString LeagueDb::email(const QString& name)
 {
-    return single(m_db, QStringLiteral("SELECT email FROM players WHERE name = ?"), { name })
+    return single(QStringLiteral("SELECT email FROM players WHERE name_key = ?"), { key(name) })
         .toString();
 }
 
 QList<Ladder> LeagueDb::laddersOf(const QString& name)
 {
     QList<Ladder> list;
-    QSqlQuery query = run(m_db,
-        QStringLiteral("SELECT l.id, l.code, l.name, l.game, e.rank FROM entries e JOIN ladders l "
-                       "ON l.id = e.ladder_id JOIN players p ON p.id = e.player_id WHERE p.name = "
-                       "? ORDER BY l.id"),
-        { name });
+    QSqlQuery query
+        = run(QStringLiteral("SELECT l.id, l.code, l.name, l.game, e.rank FROM entries e "
+                             "JOIN ladders l ON l.id = e.ladder_id JOIN players p ON "
+                             "p.id = e.player_id WHERE p.name_key = ? ORDER BY l.id"),
+            { key(name) });
     // players holds the player's rank here.
     while (query.next())
         list << Ladder { query.value(0).toLongLong(), query.value(1).toString(),
@@ -639,46 +759,51 @@ QList<Ladder> LeagueDb::laddersOf(const QString& name)
     return list;
 }
 
+QVariant LeagueDb::playerId(const QString& name)
+{
+    return single(QStringLiteral("SELECT id FROM players WHERE name_key = ?"), { key(name) });
+}
+
 Report LeagueDb::reportLoss(const QString& ladderCode, const QString& loser, const QString& winner)
 {
     Report report;
+    // Every rank below is read under the write lock, so no other report can make it stale.
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return report;
     const std::optional<Ladder> on = ladder(ladderCode);
     const int loserRank = rank(ladderCode, loser);
     if (!on || loserRank == 0) {
-        report.outcome = Report::Outcome::NotOnLadder;
+        report.outcome = m_busy ? Report::Outcome::Failed : Report::Outcome::NotOnLadder;
         return report;
     }
     const int winnerRank = rank(ladderCode, winner);
     if (winnerRank == 0) {
-        report.outcome = Report::Outcome::UnknownOpponent;
+        report.outcome = m_busy ? Report::Outcome::Failed : Report::Outcome::UnknownOpponent;
         return report;
     }
     if (winnerRank == loserRank) {
         report.outcome = Report::Outcome::AgainstSelf;
         return report;
     }
-    Transaction transaction(m_db);
-    const QVariant loserId
-        = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { loser });
-    const QVariant winnerId
-        = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { winner });
-    bool ok = transaction.isOpen()
-        && run(m_db,
-            QStringLiteral("INSERT INTO results (ladder_id, winner_id, loser_id, winner_rank, "
-                           "loser_rank, played) VALUES (?, ?, ?, ?, ?, ?)"),
+    const QVariant loserId = playerId(loser);
+    const QVariant winnerId = playerId(winner);
+    bool ok
+        = run(QStringLiteral("INSERT INTO results (ladder_id, winner_id, loser_id, winner_rank, "
+                             "loser_rank, played) VALUES (?, ?, ?, ?, ?, ?)"),
             { on->id, winnerId, loserId, winnerRank, loserRank,
                 stamp(QDateTime::currentDateTimeUtc()) })
-               .isActive();
+              .isActive();
     report.winnerFrom = report.winnerTo = winnerRank;
     report.loserFrom = report.loserTo = loserRank;
     if (ok && winnerRank > loserRank) {
         // Everyone from the loser down to just above the winner moves down one.
-        ok = run(m_db,
-            QStringLiteral("UPDATE entries SET rank = rank + 1 WHERE ladder_id = ? AND rank >= ? "
-                           "AND rank < ?"),
-            { on->id, loserRank, winnerRank })
+        ok = run(QStringLiteral(
+                     "UPDATE entries SET rank = rank + 1 WHERE ladder_id = ? AND rank >= ? "
+                     "AND rank < ?"),
+                 { on->id, loserRank, winnerRank })
                  .isActive()
-            && run(m_db,
+            && run(
                 QStringLiteral("UPDATE entries SET rank = ? WHERE ladder_id = ? AND player_id = ?"),
                 { loserRank, on->id, winnerId })
                    .isActive();
@@ -686,25 +811,35 @@ Report LeagueDb::reportLoss(const QString& ladderCode, const QString& loser, con
         report.loserTo = loserRank + 1;
         report.movedDown = winnerRank - loserRank - 1;
     }
-    QSqlQuery closed = run(m_db,
+    QSqlQuery closed = run(
         QStringLiteral("UPDATE challenges SET status = 'played' WHERE ladder_id = ? AND status = "
                        "'open' AND ((challenger_id = ? AND defender_id = ?) OR (challenger_id = ? "
                        "AND defender_id = ?))"),
         { on->id, winnerId, loserId, loserId, winnerId });
     ok = ok && closed.isActive();
     report.closedChallenge = closed.numRowsAffected() > 0;
-    report.outcome = ok && transaction.commit() ? Report::Outcome::Recorded : Report::Outcome::Failed;
+    closed.finish();
+    report.outcome
+        = ok && transaction.commit() ? Report::Outcome::Recorded : Report::Outcome::Failed;
     return report;
 }
 
 QString LeagueDb::challenge(
     const QString& ladderCode, const QString& challenger, const QString& defender)
 {
+    const QString notSaved = QStringLiteral("The challenge could not be saved.");
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
     const std::optional<Ladder> on = ladder(ladderCode);
     const int from = rank(ladderCode, challenger);
+    if (m_busy)
+        return notSaved;
     if (!on || from == 0)
         return QStringLiteral("You are not on this ladder.");
     const int to = rank(ladderCode, defender);
+    if (m_busy)
+        return notSaved;
     if (to == 0)
         return QStringLiteral("There is no player of that name on this ladder.");
     if (to == from)
@@ -713,22 +848,23 @@ QString LeagueDb::challenge(
         return QStringLiteral("You can only challenge players ranked above you.");
     if (from - to > 5)
         return QStringLiteral("You can challenge at most five places above your own rank.");
-    Transaction transaction(m_db);
-    const QVariant open = single(m_db,
-        QStringLiteral("SELECT COUNT(*) FROM challenges ch JOIN players c ON c.id = "
-                       "ch.challenger_id JOIN players d ON d.id = ch.defender_id WHERE "
-                       "ch.ladder_id = ? AND ch.status = 'open' AND c.name = ? AND d.name = ?"),
-        { on->id, challenger, defender });
+    const QVariant open = single(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM challenges ch JOIN players c ON c.id = "
+            "ch.challenger_id JOIN players d ON d.id = ch.defender_id WHERE "
+            "ch.ladder_id = ? AND ch.status = 'open' AND c.name_key = ? AND d.name_key = ?"),
+        { on->id, key(challenger), key(defender) });
+    if (!open.isValid())
+        return notSaved;
     if (open.toInt() > 0)
         return QStringLiteral("Your challenge to that player is already open.");
-    const bool ok = run(m_db,
-        QStringLiteral("INSERT INTO challenges (ladder_id, challenger_id, defender_id, issued) "
-                       "SELECT ?, c.id, d.id, ? FROM players c, players d WHERE c.name = ? AND "
-                       "d.name = ?"),
-        { on->id, stamp(QDateTime::currentDateTimeUtc()), challenger, defender })
-                        .isActive();
-    return ok && transaction.commit() ? QString()
-                                      : QStringLiteral("The challenge could not be saved.");
+    const bool ok
+        = run(QStringLiteral("INSERT INTO challenges (ladder_id, challenger_id, defender_id, "
+                             "issued) SELECT ?, c.id, d.id, ? FROM players c, players d "
+                             "WHERE c.name_key = ? AND d.name_key = ?"),
+            { on->id, stamp(QDateTime::currentDateTimeUtc()), key(challenger), key(defender) })
+              .isActive();
+    return ok && transaction.commit() ? QString() : notSaved;
 }
 
 QString LeagueDb::nameProblem(const QString& name)
@@ -747,92 +883,103 @@ QString LeagueDb::nameProblem(const QString& name)
 QString LeagueDb::signUp(
     const QString& ladderCode, const QString& name, const QString& password, const QString& email)
 {
-    const std::optional<Ladder> on = ladder(ladderCode);
-    if (!on)
-        return QStringLiteral("There is no such ladder.");
+    const QString notSaved = QStringLiteral("The account could not be saved.");
     if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
-    Transaction transaction(m_db);
+    // The hash is made before the write lock is taken: it is the slow part.
+    const QByteArray salt = newSalt();
+    const QByteArray hash = derive(password, salt, kIterations);
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
+    const std::optional<Ladder> on = ladder(ladderCode);
+    if (!on)
+        return m_busy ? notSaved : QStringLiteral("There is no such ladder.");
     if (const std::optional<QString> existing = playerName(name)) {
         // A player of another ladder joins this one with the same account.
         if (!checkPassword(*existing, password))
             return QStringLiteral("That name is taken. If it is yours, give its password.");
         if (rank(ladderCode, *existing) > 0)
             return QStringLiteral("You are already on this ladder.");
+    } else if (m_busy) {
+        return notSaved;
     } else {
         if (password.size() < LeagueDb::kMinPasswordLength)
             return QStringLiteral("A password has at least %1 characters.")
                 .arg(LeagueDb::kMinPasswordLength);
-        const QByteArray salt = newSalt();
-        if (!run(m_db,
-                QStringLiteral("INSERT INTO players (name, salt, hash, iterations, email, joined) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                { name, salt, derive(password, salt, kIterations), kIterations, text(email),
+        if (!run(QStringLiteral(
+                     "INSERT INTO players (name, name_key, salt, hash, iterations, email, "
+                     "joined) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                { name, key(name), salt, hash, kIterations, text(email),
                     stamp(QDateTime::currentDateTimeUtc()) })
                  .isActive())
-            return QStringLiteral("The account could not be saved.");
+            return notSaved;
     }
-    const bool ok = run(m_db,
-        QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) SELECT ?, id, "
-                       "(SELECT COUNT(*) + 1 FROM entries WHERE ladder_id = ?) FROM players WHERE "
-                       "name = ?"),
-        { on->id, on->id, name })
-                        .isActive();
-    return ok && transaction.commit() ? QString()
-                                      : QStringLiteral("The account could not be saved.");
+    const bool ok
+        = run(QStringLiteral("INSERT INTO entries (ladder_id, player_id, rank) SELECT ?, id, "
+                             "(SELECT COUNT(*) + 1 FROM entries WHERE ladder_id = ?) FROM "
+                             "players WHERE name_key = ?"),
+            { on->id, on->id, key(name) })
+              .isActive();
+    return ok && transaction.commit() ? QString() : notSaved;
 }
 
-QString LeagueDb::updateAccount(const QString& name, const QString& email, const QString& newPassword)
+QString LeagueDb::updateAccount(
+    const QString& name, const QString& email, const QString& newPassword)
 {
-    Transaction transaction(m_db);
-    bool ok = run(m_db, QStringLiteral("UPDATE players SET email = ? WHERE name = ?"),
-        { text(email), name })
-                  .isActive();
-    if (ok && !newPassword.isEmpty()) {
-        if (newPassword.size() < LeagueDb::kMinPasswordLength)
-            return QStringLiteral("A password has at least %1 characters.")
-                .arg(LeagueDb::kMinPasswordLength);
-        const QByteArray salt = newSalt();
-        ok = run(m_db,
-            QStringLiteral("UPDATE players SET salt = ?, hash = ?, iterations = ? WHERE name = ?"),
-            { salt, derive(newPassword, salt, kIterations), kIterations, name })
+    const QString notSaved = QStringLiteral("The account could not be saved.");
+    if (!newPassword.isEmpty() && newPassword.size() < LeagueDb::kMinPasswordLength)
+        return QStringLiteral("A password has at least %1 characters.")
+            .arg(LeagueDb::kMinPasswordLength);
+    const QByteArray salt = newSalt();
+    const QByteArray hash
+        = newPassword.isEmpty() ? QByteArray() : derive(newPassword, salt, kIterations);
+    Transaction transaction(*this);
+    bool ok = transaction.isOpen()
+        && run(QStringLiteral("UPDATE players SET email = ? WHERE name_key = ?"),
+            { text(email), key(name) })
+               .isActive();
+    if (ok && !newPassword.isEmpty())
+        ok = run(QStringLiteral("UPDATE players SET salt = ?, hash = ?, iterations = ? WHERE "
+                                "name_key = ?"),
+            { salt, hash, kIterations, key(name) })
                  .isActive();
-    }
-    return ok && transaction.commit() ? QString()
-                                      : QStringLiteral("The account could not be saved.");
+    return ok && transaction.commit() ? QString() : notSaved;
 }
 
 QString LeagueDb::withdraw(const QString& ladderCode, const QString& name)
 {
+    const QString notSaved = QStringLiteral("The withdrawal could not be saved.");
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
     const std::optional<Ladder> on = ladder(ladderCode);
     const int from = rank(ladderCode, name);
+    if (m_busy)
+        return notSaved;
     if (!on || from == 0)
         return QStringLiteral("You are not on this ladder.");
-    Transaction transaction(m_db);
-    const QVariant id = single(m_db, QStringLiteral("SELECT id FROM players WHERE name = ?"), { name });
-    const bool ok
-        = run(m_db, QStringLiteral("DELETE FROM entries WHERE ladder_id = ? AND player_id = ?"),
-              { on->id, id })
-              .isActive()
-        && run(m_db,
+    const QVariant id = playerId(name);
+    const bool ok = run(QStringLiteral("DELETE FROM entries WHERE ladder_id = ? AND player_id = ?"),
+                        { on->id, id })
+                        .isActive()
+        && run(
             QStringLiteral("UPDATE entries SET rank = rank - 1 WHERE ladder_id = ? AND rank > ?"),
             { on->id, from })
                .isActive()
-        && run(m_db,
-            QStringLiteral("UPDATE challenges SET status = 'withdrawn' WHERE ladder_id = ? AND "
-                           "status = 'open' AND (challenger_id = ? OR defender_id = ?)"),
+        && run(QStringLiteral("UPDATE challenges SET status = 'withdrawn' WHERE ladder_id = ? AND "
+                              "status = 'open' AND (challenger_id = ? OR defender_id = ?)"),
             { on->id, id, id })
                .isActive()
-        && run(m_db, QStringLiteral("DELETE FROM sessions WHERE ladder_id = ? AND player_id = ?"),
+        && run(QStringLiteral("DELETE FROM sessions WHERE ladder_id = ? AND player_id = ?"),
             { on->id, id })
                .isActive();
-    return ok && transaction.commit() ? QString()
-                                      : QStringLiteral("The withdrawal could not be saved.");
+    return ok && transaction.commit() ? QString() : notSaved;
 }
 
 std::optional<Tourney> LeagueDb::tourney(qint64 number)
 {
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral("SELECT t.id, l.code, t.name, t.type, t.status, t.starts, t.rounds, "
                        "t.prizes, (SELECT COUNT(*) FROM registrations r WHERE r.tourney_id = "
                        "t.id), (SELECT COUNT(*) FROM registrations r WHERE r.tourney_id = t.id "
@@ -851,7 +998,7 @@ std::optional<Tourney> LeagueDb::tourney(qint64 number)
 QList<Tourney> LeagueDb::tourneys(const QString& ladderCode)
 {
     QList<Tourney> list;
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral("SELECT t.id FROM tourneys t JOIN ladders l ON l.id = t.ladder_id WHERE "
                        "l.code = ? ORDER BY t.starts"),
         { ladderCode });
@@ -868,7 +1015,7 @@ QList<Tourney> LeagueDb::tourneys(const QString& ladderCode)
 QList<Entrant> LeagueDb::entrants(qint64 number)
 {
     QList<Entrant> list;
-    QSqlQuery query = run(m_db,
+    QSqlQuery query = run(
         QStringLiteral(
             "SELECT p.name, COALESCE(e.rank, 0), r.checked_in, r.registered, "
             "(SELECT COUNT(*) FROM pairings g WHERE g.tourney_id = t.id AND g.winner_id = p.id), "
@@ -888,72 +1035,96 @@ QList<Entrant> LeagueDb::entrants(qint64 number)
 QList<Pairing> LeagueDb::pairings(qint64 number)
 {
     QList<Pairing> list;
-    QSqlQuery query = run(m_db,
-        QStringLiteral("SELECT g.round, g.table_no, a.name, COALESCE(b.name, ''), "
-                       "COALESCE(w.name, '') FROM pairings g JOIN players a ON a.id = g.one_id LEFT "
-                       "JOIN players b ON b.id = g.two_id LEFT JOIN players w ON w.id = g.winner_id "
-                       "WHERE g.tourney_id = ? ORDER BY g.round, g.table_no"),
-        { number });
+    QSqlQuery query
+        = run(QStringLiteral(
+                  "SELECT g.round, g.table_no, a.name, COALESCE(b.name, ''), "
+                  "COALESCE(w.name, '') FROM pairings g JOIN players a ON a.id = g.one_id LEFT "
+                  "JOIN players b ON b.id = g.two_id LEFT JOIN players w ON w.id = g.winner_id "
+                  "WHERE g.tourney_id = ? ORDER BY g.round, g.table_no"),
+            { number });
     while (query.next())
-        list << Pairing { query.value(0).toInt(), query.value(1).toInt(),
-            query.value(2).toString(), query.value(3).toString(), query.value(4).toString() };
+        list << Pairing { query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
+            query.value(3).toString(), query.value(4).toString() };
     return list;
 }
 
 QString LeagueDb::registerFor(qint64 number, const QString& name)
 {
+    const QString notSaved = QStringLiteral("The registration could not be saved.");
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
     const std::optional<Tourney> t = tourney(number);
+    if (m_busy)
+        return notSaved;
     if (!t)
         return QStringLiteral("There is no such tourney.");
     if (t->status != QLatin1String("upcoming"))
         return QStringLiteral("Registration for this tourney is closed.");
     if (rank(t->ladderCode, name) == 0)
-        return QStringLiteral("Only players of the %1 ladder can register.").arg(t->ladderCode);
-    Transaction transaction(m_db);
-    const bool ok = run(m_db,
-        QStringLiteral("INSERT OR IGNORE INTO registrations (tourney_id, player_id, registered) "
-                       "SELECT ?, id, ? FROM players WHERE name = ?"),
-        { number, stamp(QDateTime::currentDateTimeUtc()), name })
-                        .isActive();
-    return ok && transaction.commit() ? QString()
-                                      : QStringLiteral("The registration could not be saved.");
+        return m_busy
+            ? notSaved
+            : QStringLiteral("Only players of the %1 ladder can register.").arg(t->ladderCode);
+    const bool ok
+        = run(QStringLiteral("INSERT OR IGNORE INTO registrations (tourney_id, player_id, "
+                             "registered) SELECT ?, id, ? FROM players WHERE name_key = ?"),
+            { number, stamp(QDateTime::currentDateTimeUtc()), key(name) })
+              .isActive();
+    return ok && transaction.commit() ? QString() : notSaved;
 }
 
 QString LeagueDb::checkIn(qint64 number, const QString& name)
 {
+    const QString notSaved = QStringLiteral("The check-in could not be saved.");
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
     const std::optional<Tourney> t = tourney(number);
+    if (m_busy)
+        return notSaved;
     if (!t)
         return QStringLiteral("There is no such tourney.");
     if (t->status != QLatin1String("upcoming"))
         return QStringLiteral("Check-in for this tourney is over.");
-    Transaction transaction(m_db);
-    QSqlQuery query = run(m_db,
-        QStringLiteral("UPDATE registrations SET checked_in = 1 WHERE tourney_id = ? AND player_id "
-                       "= (SELECT id FROM players WHERE name = ?)"),
-        { number, name });
+    QSqlQuery query
+        = run(QStringLiteral("UPDATE registrations SET checked_in = 1 WHERE tourney_id = ? "
+                             "AND player_id = (SELECT id FROM players WHERE name_key = ?)"),
+            { number, key(name) });
+    if (!query.isActive())
+        return notSaved;
     if (query.numRowsAffected() != 1)
         return QStringLiteral("Register first, then check in.");
-    return transaction.commit() ? QString() : QStringLiteral("The check-in could not be saved.");
+    query.finish();
+    return transaction.commit() ? QString() : notSaved;
 }
 
 QString LeagueDb::reportMatch(qint64 number, const QString& loser, const QString& winner)
 {
+    const QString notSaved = QStringLiteral("The result could not be saved.");
+    Transaction transaction(*this);
+    if (!transaction.isOpen())
+        return notSaved;
     const std::optional<Tourney> t = tourney(number);
+    if (m_busy)
+        return notSaved;
     if (!t)
         return QStringLiteral("There is no such tourney.");
     if (t->status != QLatin1String("running"))
         return QStringLiteral("This tourney has no games to report now.");
-    Transaction transaction(m_db);
-    QSqlQuery query = run(m_db,
-        QStringLiteral("UPDATE pairings SET winner_id = (SELECT id FROM players WHERE name = ?) "
-                       "WHERE tourney_id = ? AND winner_id IS NULL AND "
-                       "((one_id = (SELECT id FROM players WHERE name = ?) AND two_id = (SELECT id "
-                       "FROM players WHERE name = ?)) OR (two_id = (SELECT id FROM players WHERE "
-                       "name = ?) AND one_id = (SELECT id FROM players WHERE name = ?)))"),
-        { winner, number, loser, winner, loser, winner });
+    QSqlQuery query
+        = run(QStringLiteral(
+                  "UPDATE pairings SET winner_id = (SELECT id FROM players WHERE name_key = ?) "
+                  "WHERE tourney_id = ? AND winner_id IS NULL AND "
+                  "((one_id = (SELECT id FROM players WHERE name_key = ?) AND two_id = (SELECT "
+                  "id FROM players WHERE name_key = ?)) OR (two_id = (SELECT id FROM players "
+                  "WHERE name_key = ?) AND one_id = (SELECT id FROM players WHERE name_key = ?)))"),
+            { key(winner), number, key(loser), key(winner), key(loser), key(winner) });
+    if (!query.isActive())
+        return notSaved;
     if (query.numRowsAffected() != 1)
         return QStringLiteral("You have no open game against that player in this tourney.");
-    return transaction.commit() ? QString() : QStringLiteral("The result could not be saved.");
+    query.finish();
+    return transaction.commit() ? QString() : notSaved;
 }
 
 } // namespace league

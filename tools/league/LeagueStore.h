@@ -5,13 +5,23 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
-#include <mutex>
+#include <atomic>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
+class QSqlError;
+
 namespace league {
+
+class DatabaseLock;
+class LeagueDb;
+class Transaction;
 
 struct Ladder
 {
@@ -111,21 +121,35 @@ struct Report
 class LeagueStore
 {
 public:
-    explicit LeagueStore(QString path) : m_path(std::move(path)) { }
+    static constexpr int kDefaultBusyWaitMs = 5000;
 
-    // With fresh, whatever the file held is dropped first.
+    explicit LeagueStore(QString path);
+    ~LeagueStore();
+    LeagueStore(const LeagueStore&) = delete;
+    LeagueStore& operator=(const LeagueStore&) = delete;
+
+    // Takes the file for this store alone, then creates, seeds or upgrades it. With fresh, a
+    // league's file is started over; a file that is not a league's is never removed.
     bool open(bool fresh, QString* error = nullptr);
     const QString& path() const { return m_path; }
 
-    std::mutex& mutex() { return m_mutex; }
+    // How long a request waits for another writer before the league answers that it is busy.
+    void setBusyWaitMs(int ms) { m_busyWaitMs = ms; }
+    int busyWaitMs() const { return m_busyWaitMs; }
+
+    // The one folding of names: uniqueness, look-ups and grouping all compare this.
+    static QString nameKey(const QString& name);
 
 private:
+    bool upgradeNames(LeagueDb& db);
+
     QString m_path;
-    std::mutex m_mutex;
+    std::atomic<int> m_busyWaitMs { kDefaultBusyWaitMs };
+    std::unique_ptr<DatabaseLock> m_lock;
 };
 
-// One request's connection to the store, holding the store's lock while it lives: Qt's
-// connections belong to the thread that made them, and the server answers on many.
+// One request's connection to the store: Qt's connections belong to the thread that made them,
+// and the server answers on many. Readers run side by side; writers queue in SQLite itself.
 class LeagueDb
 {
 public:
@@ -135,6 +159,10 @@ public:
     LeagueDb& operator=(const LeagueDb&) = delete;
 
     bool isOpen() const { return m_db.isOpen(); }
+    // A statement found the database locked past the busy wait; nothing it wanted was done.
+    bool wasBusy() const { return m_busy; }
+    // A statement failed for any reason.
+    bool hadError() const { return m_error; }
 
     std::optional<Ladder> ladder(const QString& code);
     QList<Ladder> ladders();
@@ -147,8 +175,8 @@ public:
     std::optional<QString> signedIn(const QString& ladderCode);
 
     QList<Standing> standings(const QString& ladderCode);
-    QList<Game> games(const QString& ladderCode, const QString& player, int limit,
-        const QDateTime& since = {});
+    QList<Game> games(
+        const QString& ladderCode, const QString& player, int limit, const QDateTime& since = {});
     QList<Challenge> openChallenges(const QString& ladderCode, const QString& player = {});
     QStringList search(const QString& text, int limit);
     QDateTime joined(const QString& name);
@@ -158,7 +186,8 @@ public:
     // The loser reports; the winner, if ranked below, takes the loser's rank.
     Report reportLoss(const QString& ladderCode, const QString& loser, const QString& winner);
     // Empty on success, else why not.
-    QString challenge(const QString& ladderCode, const QString& challenger, const QString& defender);
+    QString challenge(
+        const QString& ladderCode, const QString& challenger, const QString& defender);
     QString signUp(const QString& ladderCode, const QString& name, const QString& password,
         const QString& email);
     QString updateAccount(const QString& name, const QString& email, const QString& newPassword);
@@ -179,10 +208,17 @@ public:
 
 private:
     friend class LeagueStore;
+    friend class Transaction;
+
+    QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values = {});
+    QVariant playerId(const QString& name);
+    QVariant single(const QString& sql, std::initializer_list<QVariant> values);
+    void noteError(const QSqlError& error);
 
     QSqlDatabase m_db;
     QString m_connection;
-    std::unique_lock<std::mutex> m_lock;
+    bool m_busy = false;
+    bool m_error = false;
 };
 
 } // namespace league

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace league {
 
@@ -97,7 +98,11 @@ std::optional<LoginMode> loginModeFromName(std::string_view name)
 
 bool isPasswordKey(std::string_view key)
 {
-    return key == "pass" || key == "pass2";
+    // pass, pass2, newpass, pass_again and any field named like them.
+    static constexpr std::string_view kPass = "pass";
+    return std::search(key.begin(), key.end(), kPass.begin(), kPass.end(),
+               [](unsigned char x, unsigned char y) { return std::tolower(x) == y; })
+        != key.end();
 }
 
 std::string logLine(const Request& request)

@@ -56,7 +56,7 @@ const char* loginModeName(LoginMode mode);
 // Accepts the enumerator's name in any letter case.
 std::optional<LoginMode> loginModeFromName(std::string_view name);
 
-// "pass" and "pass2" carry passwords; nothing may show their values.
+// Every key that holds "pass" in any letter case carries a password; nothing may show its value.
 bool isPasswordKey(std::string_view key);
 
 // "ROLE METHOD TARGET" with every password value in the query replaced by "***".

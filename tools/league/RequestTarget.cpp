@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "RequestTarget.h"
 
+#include <httplib.h>
+
 namespace league {
 
 namespace {
@@ -48,10 +50,10 @@ RequestTarget::RequestTarget(std::string_view raw)
             continue;
         const size_t equals = item.find('=');
         if (equals == std::string_view::npos)
-            m_query.emplace_back(percentDecode(item), std::string());
+            m_query.emplace_back(formDecode(item), std::string());
         else
             m_query.emplace_back(
-                percentDecode(item.substr(0, equals)), percentDecode(item.substr(equals + 1)));
+                formDecode(item.substr(0, equals)), formDecode(item.substr(equals + 1)));
     }
 }
 
@@ -62,6 +64,11 @@ const std::string* RequestTarget::value(std::string_view key) const
             return &v;
     }
     return nullptr;
+}
+
+std::string RequestTarget::formDecode(std::string_view text)
+{
+    return httplib::detail::decode_url(std::string(text), true);
 }
 
 std::string RequestTarget::percentDecode(std::string_view text)

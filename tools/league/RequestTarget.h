@@ -19,13 +19,15 @@ public:
     const std::vector<std::string>& rawSegments() const { return m_segments; }
     bool isAbsolutePath() const { return m_absolute; }
     const std::string& rawPath() const { return m_path; }
-    // Decoded key/value pairs in the order they arrived.
+    // Keys and values decoded as browsers encode forms and queries, in the order they arrived.
     const std::vector<std::pair<std::string, std::string>>& query() const { return m_query; }
     // The first value under key, or nullptr when the key is absent.
     const std::string* value(std::string_view key) const;
 
-    // "%XX" becomes the byte; a malformed escape and "+" stay as they are.
+    // "%XX" becomes the byte; a malformed escape and "+" stay as they are (as in a path).
     static std::string percentDecode(std::string_view text);
+    // application/x-www-form-urlencoded: "+" is a space and "%2B" a plus.
+    static std::string formDecode(std::string_view text);
 
 private:
     std::string m_path;
