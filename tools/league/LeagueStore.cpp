@@ -881,8 +881,10 @@ QString LeagueDb::nameProblem(const QString& name)
 }
 
 QString LeagueDb::signUp(
-    const QString& ladderCode, const QString& name, const QString& password, const QString& email)
+    const QString& ladderCode, const QString& typed, const QString& password, const QString& email)
 {
+    // Kept composed, so a name typed on a system that sends it decomposed reads the same.
+    const QString name = typed.normalized(QString::NormalizationForm_C);
     const QString notSaved = QStringLiteral("The account could not be saved.");
     if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
