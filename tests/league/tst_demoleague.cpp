@@ -100,6 +100,13 @@ private slots:
     void accountPagesRefuseWrongPassword();
     void noPasswordInTheClear();
     void databaseSurvivesRestart();
+    void formsReadAsBrowsersSend_data();
+    void formsReadAsBrowsersSend();
+    void busyIsNotNotFound_data();
+    void busyIsNotNotFound();
+    void oversizedHeadersRefusedUnrecorded_data();
+    void oversizedHeadersRefusedUnrecorded();
+    void requestRecordIsBounded();
 
 private:
     Reply get(Role role, const QByteArray& target) const;
@@ -752,6 +759,208 @@ void TestDemoLeague::databaseSurvivesRestart()
     fresh.setDatabase(own.league.databasePath(), true);
     QVERIFY(fresh.start());
     QCOMPARE(ranks(own.top(), { 14, 15 }), (QStringList { "14 alice", "15 Dalberk" }));
+}
+
+void TestDemoLeague::formsReadAsBrowsersSend_data()
+{
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QByteArray>("shown");
+
+    // Exactly what Chromium sends: a space as "+", a plus as "%2B", "@" as "%40".
+    QTest::newRow("sign-in, spaced name and password")
+        << Role::Main << kSignIn + "l=demo&user2=Mary+Ann&pass2=two+words+here" << QByteArray()
+        << QByteArray("Logged in as Mary Ann");
+    QTest::newRow("find player, query")
+        << Role::Search << QByteArray("/perl/find.cgi?path=demo&name=Mary+Ann") << QByteArray()
+        << QByteArray("<h1>Mary Ann</h1>");
+    QTest::newRow("an encoded plus stays a plus")
+        << Role::Search << QByteArray("/perl/find.cgi?path=demo&name=Mary%2BAnn") << QByteArray()
+        << QByteArray("No player is called \xE2\x80\x9C"
+                      "Mary+Ann\xE2\x80\x9D");
+    QTest::newRow("report loss, query")
+        << Role::Cgi << kReport + "name=Mary+Ann&pass=two+words+here&chal=bob&ladd=demo"
+        << QByteArray() << QByteArray("bob was already ranked above you");
+    QTest::newRow("account form, plus in the address")
+        << Role::Cgi << QByteArray("/cgi-bin/ladder/sql/user_show.cgi")
+        << QByteArray("ladd=demo&name=Mary+Ann&email=mary%2Bann%40example.org&newpass=&newpass_"
+                      "again=&pass=two+words+here")
+        << QByteArray("value=\"mary+ann@example.org\"");
+}
+
+void TestDemoLeague::formsReadAsBrowsersSend()
+{
+    QFETCH(Role, role);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, form);
+    QFETCH(QByteArray, shown);
+
+    OwnLeague own;
+    QVERIFY(own.start());
+    const Reply welcome = own.send(Role::Main, "/php/page.php",
+        "p=signup&l=demo&name=Mary+Ann&pass=two+words+here&pass_again=two+words+here&email=");
+    QVERIFY2(welcome.body.contains("<h1>Welcome, Mary Ann</h1>"), welcome.body.constData());
+    const Reply reply = own.send(role, target, form);
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(reply.body.contains(shown), reply.body.constData());
+}
+
+namespace {
+// Another program's hold on the league's file.
+class Hold
+{
+public:
+    enum Kind
+    {
+        Writing, // a write transaction: readers go on in the log
+        Exclusive // the whole file: nobody reads
+    };
+    Hold(const QString& path, Kind kind)
+        : m_name(QStringLiteral("hold"))
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(path);
+        m_held = m_db.open();
+        QSqlQuery query(m_db);
+        if (kind == Exclusive)
+            m_held = m_held && query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        m_held = m_held && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+            && query.exec(QStringLiteral("UPDATE meta SET value = value WHERE key = 'schema'"));
+    }
+    ~Hold()
+    {
+        m_db.rollback();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_held = false;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Hold::Kind)
+
+void TestDemoLeague::busyIsNotNotFound_data()
+{
+    QTest::addColumn<Hold::Kind>("hold");
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray busy = "<p>The league is busy. Try again.</p>";
+    const QByteArray report = kReport + "name=alice&pass=wonderland&chal=bob&ladd=demo";
+    const QByteArray signUp
+        = "p=signup&l=demo&name=carol&pass=s3cret-Pass&pass_again=s3cret-Pass&email=";
+    QTest::newRow("report while another writes")
+        << Hold::Writing << Role::Cgi << report << QByteArray() << 503 << busy;
+    QTest::newRow("sign-up while another writes")
+        << Hold::Writing << Role::Main << QByteArray("/php/page.php") << signUp << 503 << busy;
+    QTest::newRow("standings while another writes: readers go on")
+        << Hold::Writing << Role::Search << QByteArray("/perl/leader.cgi?ladd=demo&range=Top+Fifty")
+        << QByteArray() << 200 << QByteArray("Demo Ladder: Top Fifty");
+    QTest::newRow("standings while the file is locked")
+        << Hold::Exclusive << Role::Search
+        << QByteArray("/perl/leader.cgi?ladd=demo&range=Top+Fifty") << QByteArray() << 503 << busy;
+    QTest::newRow("report while the file is locked")
+        << Hold::Exclusive << Role::Cgi << report << QByteArray() << 503 << busy;
+    QTest::newRow("sign-in while the file is locked")
+        << Hold::Exclusive << Role::Main << kSignIn + "l=demo&user2=alice&pass2=wonderland"
+        << QByteArray() << 200 << QByteArray("<b>Warning</b>");
+}
+
+// A file locked past the busy wait says so and changes nothing; it never says "not found".
+void TestDemoLeague::busyIsNotNotFound()
+{
+    QFETCH(Hold::Kind, hold);
+    QFETCH(Role, role);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, form);
+    QFETCH(int, status);
+    QFETCH(QByteArray, shown);
+
+    OwnLeague own;
+    own.league.setBusyWaitMs(100);
+    QVERIFY(own.start());
+    const QString path = QString::fromStdString(own.league.databasePath());
+    const QStringList before = own.top(QStringLiteral("demo"), 1000);
+    const int results = OwnLeague::countRows(path, "results");
+    Reply reply;
+    {
+        Hold held(path, hold);
+        QVERIFY(held.isHeld());
+        reply = own.send(role, target, form);
+    }
+    QCOMPARE(reply.status, status);
+    QVERIFY2(reply.body.contains(shown), reply.body.constData());
+    QCOMPARE(own.top(QStringLiteral("demo"), 1000), before);
+    QCOMPARE(OwnLeague::countRows(path, "results"), results);
+    // Once the file is free, the same request goes through.
+    if (status == 503)
+        QCOMPARE(own.send(role, target, form).status, 200);
+}
+
+void TestDemoLeague::oversizedHeadersRefusedUnrecorded_data()
+{
+    QTest::addColumn<int>("headers");
+    QTest::addColumn<int>("bytesEach");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("a browser's few") << 12 << 40 << 200;
+    QTest::newRow("just under the count") << 290 << 20 << 200;
+    QTest::newRow("too many") << 400 << 20 << 431;
+    QTest::newRow("thousands") << 12000 << 20 << 431;
+    QTest::newRow("too many bytes in all") << 10 << 7000 << 431;
+}
+
+void TestDemoLeague::oversizedHeadersRefusedUnrecorded()
+{
+    QFETCH(int, headers);
+    QFETCH(int, bytesEach);
+    QFETCH(int, status);
+
+    httplib::Client client("127.0.0.1", m_league.port(Role::Main));
+    client.set_read_timeout(30);
+    httplib::Headers sent;
+    for (int i = 0; i < headers; ++i)
+        sent.emplace(
+            "X-Filler-" + std::to_string(i), std::string(static_cast<size_t>(bytesEach), 'v'));
+    const httplib::Result result = client.Get("/php/page.php?p=rules&l=demo", sent);
+    QVERIFY(result);
+    QCOMPARE(result->status, status);
+    if (status == 200) {
+        QVERIFY(m_league.waitForRequests(1, 5000));
+        QCOMPARE(m_league.requests().size(), size_t(1));
+        return;
+    }
+    QVERIFY(result->body.find("more headers than the league reads") != std::string::npos);
+    // The next request is the first the record holds.
+    QCOMPARE(get(Role::Main, "/php/page.php?p=start&l=demo").status, 200);
+    QVERIFY(m_league.waitForRequests(1, 5000));
+    QCOMPARE(m_league.requests().size(), size_t(1));
+    QCOMPARE(m_league.requests().front().target, std::string("/php/page.php?p=start&l=demo"));
+}
+
+// The record keeps the latest requests only, however many arrive.
+void TestDemoLeague::requestRecordIsBounded()
+{
+    const size_t sent = DemoLeague::kRecordedRequests + 100;
+    httplib::Client client("127.0.0.1", m_league.port(Role::Maker));
+    client.set_keep_alive(true);
+    for (size_t i = 0; i < sent; ++i)
+        QVERIFY(client.Get("/?n=" + std::to_string(i)));
+    QVERIFY(m_league.waitForRequests(sent, 30000));
+    const std::vector<league::Request> kept = m_league.requests();
+    QCOMPARE(kept.size(), size_t(DemoLeague::kRecordedRequests));
+    QCOMPARE(kept.back().target, "/?n=" + std::to_string(sent - 1));
+    QCOMPARE(kept.front().target, "/?n=" + std::to_string(sent - DemoLeague::kRecordedRequests));
 }
 
 QTEST_GUILESS_MAIN(TestDemoLeague)
