@@ -38,6 +38,7 @@ const char* const kDownLadder = "down";
 constexpr time_t kReadTimeoutSeconds = 2;
 constexpr time_t kWriteTimeoutSeconds = 5;
 constexpr std::size_t kKeepAliveRequests = 100;
+constexpr int kBacklog = 512;
 
 std::size_t headerBytes(const httplib::Request& request)
 {
@@ -74,6 +75,7 @@ struct DemoLeague::Listener
     Role role = Role::Main;
     int port = 0;
     std::unique_ptr<httplib::Server> server;
+    int socket = -1; // the listening socket, once bound
     std::thread thread;
     std::atomic<bool> ended { false };
 };
@@ -140,7 +142,7 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
             listener->server = std::move(secure);
         }
         httplib::Server& server = *listener->server;
-        configure(role, server);
+        configure(*listener);
         const auto wanted = ports.find(role);
         const int wantedPort = wanted == ports.end() ? 0 : wanted->second;
         if (wantedPort > 0)
@@ -148,6 +150,9 @@ bool DemoLeague::start(const std::map<Role, int>& ports)
         else
             listener->port = server.bind_to_any_port(kHost);
         const int bound = listener->port;
+        // The library listens with a backlog of 5; a crowd connecting at once needs more.
+        if (bound > 0 && listener->socket >= 0)
+            ::listen(listener->socket, kBacklog);
         m_listeners.push_back(std::move(listener));
         if (bound <= 0) {
             m_listeners.pop_back();
@@ -189,13 +194,16 @@ bool DemoLeague::startLoops()
     return all;
 }
 
-void DemoLeague::configure(Role role, httplib::Server& server)
+void DemoLeague::configure(Listener& listener)
 {
+    httplib::Server& server = *listener.server;
+    const Role role = listener.role;
     server.set_tcp_nodelay(true);
     // The library's default SO_REUSEPORT would let a stale league share a busy port.
-    server.set_socket_options([](socket_t sock) {
+    server.set_socket_options([&listener](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listener.socket = sock;
     });
     // Idle and slow clients each get a thread of their own and are let go soon.
     server.new_task_queue = [this] {

@@ -109,7 +109,7 @@ private:
     void record(Role role, const httplib::Request& request);
     // Closes every connection still open to the league's ports, so stop() waits for no client.
     void dropConnections() const;
-    void configure(Role role, httplib::Server& server);
+    void configure(Listener& listener);
     // Starts the bound sites' loops; false when one ended at once.
     bool startLoops();
     void serve(Role role, const httplib::Request& request, httplib::Response& response);
