@@ -64,6 +64,7 @@ launch_pairs() {
   "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin"
   "$build/bench/bench_pages"
   "$build/bench/bench_pages" --accessibility
+  "$here/scripts/bench-league.sh" "$build"
 } | tee "$tmp/results.txt"
 
 {

@@ -15,6 +15,7 @@ packages=(
   weston qt6-wayland
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-bin
   orca speech-dispatcher
+  wrk nginx-light
 )
 
 missing=()
