@@ -36,4 +36,5 @@ grep -qx ready "$log" || { echo "rungsmith: the demo league did not get ready" >
 echo "Demo league on 127.0.0.1 (requests logged in $log)."
 echo "Sign in with ladder name alice, password wonderland, ladder code demo (or chess)."
 echo "The league's state is kept in $demo/league.sqlite; delete it to start over."
+echo "(A second ./dev.sh run is refused while this one holds that file.)"
 XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" "$build/src/rungsmith"
