@@ -15,7 +15,8 @@ namespace league {
 class LeagueStore;
 class RequestTarget;
 
-// The league's pages, written from what the store holds and changing it as the page says.
+// The league's pages: each request's page goes to the family that writes it (ladder, account,
+// search, tourney, maker), on a connection to the store of its own.
 class LeaguePages
 {
 public:
@@ -40,12 +41,9 @@ public:
     // The 503 page for a database that stayed locked past the busy wait.
     static Answer busy();
 
-    // Markup-free text: every markup character escaped, bytes that are not UTF-8 and control
-    // characters shown as U+FFFD.
-    static QString escaped(const QString& text);
+    // A value's bytes as text, cut at 64 kB; bytes that are not UTF-8 become U+FFFD.
     static QString fromBytes(const std::string& bytes);
     static bool isUtf8(const std::string& bytes);
-    static const char* styleSheet();
 
 private:
     LeagueStore& m_store;
