@@ -93,4 +93,36 @@ awk -v lr="$(col '$1')" -v lp="$(col '$2')" -v nr="$(col '$4')" -v np="$(col '$5
       bytes, clients, mid(lr), lo(lr), hi(lr), mid(lp), lo(lp), hi(lp), mid(nr), lo(nr), hi(nr),
       mid(np), lo(np), hi(np), mid(r), lo(r), hi(r), split(r, all, " "), errors
   }'
+
+# Memory: the league's resident size before and after a flood of long addresses and four
+# requests of 12,000 headers at once, which it refuses unrecorded.
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$league/status"; }
+main=$(awk '$1 == "MainSite" { print $2 }' "$tmp/league.out")
+echo 'wrk.path = "/php/page.php?p=rules&l=demo&filler=" .. string.rep("x", 7000)' >"$tmp/long.lua"
+before=$(rss)
+wrk -t2 -c"$clients" -d"${seconds}s" -s "$tmp/long.lua" "$main" >"$tmp/long.txt"
+long=$(awk '/requests in/ { print $1 }' "$tmp/long.txt")
+cat >"$tmp/headers.py" <<'PROBE'
+import socket, sys, threading
+host, port = sys.argv[1].split(":")
+def probe():
+    s = socket.create_connection((host, int(port)))
+    head = "".join("X-Filler-%d: %s\r\n" % (i, "v" * 8000) for i in range(12000))
+    try:
+        s.sendall(("GET / HTTP/1.1\r\nHost: x\r\n" + head + "\r\n").encode())
+        s.recv(4096)
+    except OSError:
+        pass
+    s.close()
+threads = [threading.Thread(target=probe) for _ in range(4)]
+for t in threads: t.start()
+for t in threads: t.join()
+PROBE
+python3 "$tmp/headers.py" "${main#http://}"
+# The league's connection threads give their memory back as each connection ends.
+for _ in $(seq 50); do [ "$(rss)" -le $((before + 20 * 1024)) ] && break; sleep 0.1; done
+after=$(rss)
+awk -v b="$before" -v a="$after" -v n="$long" 'BEGIN {
+  printf "league memory: %.1f MB resident before, %.1f MB after %d requests with 7 kB addresses and four of 12,000 headers (96 MB each); grew %.1f MB; goal at most 20: %s\n",
+    b / 1024, a / 1024, n, (a - b) / 1024, (a - b) / 1024 <= 20 ? "met" : "missed" }'
 exit 0
