@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-    // A header line on every dripping connection, twice a second, well inside any read timeout.
+    // A header line on every dripping connection five times a second, well inside the read timeout.
     void startDripping()
     {
         m_thread = std::thread([this] {

@@ -19,7 +19,7 @@ ConnectionPool::ConnectionPool(std::size_t maxThreads, std::function<void()> aft
 
 ConnectionPool::~ConnectionPool()
 {
-    shutdown();
+    finish();
 }
 
 void ConnectionPool::enqueue(std::function<void()> fn)
@@ -47,6 +47,11 @@ void ConnectionPool::enqueue(std::function<void()> fn)
 }
 
 void ConnectionPool::shutdown()
+{
+    finish();
+}
+
+void ConnectionPool::finish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_shutdown = true;

@@ -29,6 +29,7 @@ public:
 
 private:
     void work();
+    void finish();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -827,7 +827,7 @@ Report LeagueDb::reportLoss(const QString& ladderCode, const QString& loser, con
 QString LeagueDb::challenge(
     const QString& ladderCode, const QString& challenger, const QString& defender)
 {
-    const QString notSaved = QStringLiteral("The challenge could not be saved.");
+    QString notSaved = QStringLiteral("The challenge could not be saved.");
     Transaction transaction(*this);
     if (!transaction.isOpen())
         return notSaved;
@@ -885,7 +885,7 @@ QString LeagueDb::signUp(
 {
     // Kept composed, so a name typed on a system that sends it decomposed reads the same.
     const QString name = typed.normalized(QString::NormalizationForm_C);
-    const QString notSaved = QStringLiteral("The account could not be saved.");
+    QString notSaved = QStringLiteral("The account could not be saved.");
     if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
     // The hash is made before the write lock is taken: it is the slow part.
@@ -929,7 +929,7 @@ QString LeagueDb::signUp(
 QString LeagueDb::updateAccount(
     const QString& name, const QString& email, const QString& newPassword)
 {
-    const QString notSaved = QStringLiteral("The account could not be saved.");
+    QString notSaved = QStringLiteral("The account could not be saved.");
     if (!newPassword.isEmpty() && newPassword.size() < LeagueDb::kMinPasswordLength)
         return QStringLiteral("A password has at least %1 characters.")
             .arg(LeagueDb::kMinPasswordLength);
@@ -951,7 +951,7 @@ QString LeagueDb::updateAccount(
 
 QString LeagueDb::withdraw(const QString& ladderCode, const QString& name)
 {
-    const QString notSaved = QStringLiteral("The withdrawal could not be saved.");
+    QString notSaved = QStringLiteral("The withdrawal could not be saved.");
     Transaction transaction(*this);
     if (!transaction.isOpen())
         return notSaved;
@@ -1052,7 +1052,7 @@ QList<Pairing> LeagueDb::pairings(qint64 number)
 
 QString LeagueDb::registerFor(qint64 number, const QString& name)
 {
-    const QString notSaved = QStringLiteral("The registration could not be saved.");
+    QString notSaved = QStringLiteral("The registration could not be saved.");
     Transaction transaction(*this);
     if (!transaction.isOpen())
         return notSaved;
@@ -1077,7 +1077,7 @@ QString LeagueDb::registerFor(qint64 number, const QString& name)
 
 QString LeagueDb::checkIn(qint64 number, const QString& name)
 {
-    const QString notSaved = QStringLiteral("The check-in could not be saved.");
+    QString notSaved = QStringLiteral("The check-in could not be saved.");
     Transaction transaction(*this);
     if (!transaction.isOpen())
         return notSaved;
@@ -1102,7 +1102,7 @@ QString LeagueDb::checkIn(qint64 number, const QString& name)
 
 QString LeagueDb::reportMatch(qint64 number, const QString& loser, const QString& winner)
 {
-    const QString notSaved = QStringLiteral("The result could not be saved.");
+    QString notSaved = QStringLiteral("The result could not be saved.");
     Transaction transaction(*this);
     if (!transaction.isOpen())
         return notSaved;
