@@ -370,6 +370,11 @@ def main():
               orca.heard(r"^Rank 1, Player \w+, Won \d+, Lost \d+, Last beat .+, Last lost to ",
                          since),
               "Orca said %r" % orca.spoken(since))
+        # Flat review reads the line on screen where the cursor is.
+        since = orca.mark()
+        keys("KP_Up")
+        check("flatReviewLine", orca.heard(r"^1 \w+ \d+ \d+ ", since, 15),
+              "Orca said %r" % orca.spoken(since))
 
         # F10 opens the menu bar, Down its first menu.
         since = orca.mark()
