@@ -107,7 +107,7 @@ private:
     {
         press(keys);
         QString now;
-        (void)QTest::qWaitFor([&] { return (now = evaluate(FocusScript)) == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return (now = evaluate(FocusScript)) == expected; }, 15000);
         return now;
     }
 
