@@ -3,11 +3,12 @@
 // Pages in the program beside their floors, in interleaved rounds: sign-in to the title page
 // painted, a menu key to its request at the league, and the memory of the whole process tree with
 // the title page shown, against a bare QtWebEngine view and chromium --app. With --accessibility:
-// the same program with a screen reader on at start beside it off.
+// the same program with a screen reader on at start beside it off, and the reading cursor's keys.
 #include "DemoLeague.h"
 #include "base/BrowserView.h"
 #include "base/Forms.h"
 #include "base/PageAddresses.h"
+#include "base/ScreenReader.h"
 #include "base/Sites.h"
 #include "shell/Application.h"
 #include "shell/frmMain.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPointer>
@@ -154,6 +156,8 @@ int program(int argc, char** argv)
     Application::quietLogging();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
+    // As the program follows the screen reader's switch: the reading cursor asks it.
+    ScreenReader::watch();
     Sites::setCurrent(Sites { QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
         QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
         QString::fromLocal8Bit(argv[6]), QString::fromLocal8Bit(argv[7]) });
@@ -247,6 +251,61 @@ int program(int argc, char** argv)
         std::fflush(stdout);
     };
 
+    // The Hall of Fame loaded, then T, the reading cursor's key for the next table: the load's
+    // time, and the key's until the page is painted with the focus ring on the table's first
+    // row (0 when nothing was painted within 2 s: the key was left to the page, as with no
+    // screen reader).
+    const auto cursorAfterLoad = [&] {
+        const QString hallUrl = Sites::current().MainSite + QStringLiteral("/demo/hall.php?l=demo");
+        for (int i = 0; i < 3; ++i) {
+            watch.reset();
+            main->browser()->Navigate(QStringLiteral("about:blank"));
+            watch.waitPainted(view, 20000);
+            watch.reset();
+            const qint64 start = nowNs();
+            main->browser()->Navigate(hallUrl);
+            const qint64 loaded = watch.waitPainted(view, 20000);
+            // Frames still coming from the load end before the key.
+            QEventLoop quiet;
+            QTimer settle;
+            settle.setInterval(1);
+            QObject::connect(&settle, &QTimer::timeout, &quiet, [&] {
+                if (nowNs() - std::max(watch.lastFrameAt, loaded) > 150000000LL)
+                    quiet.quit();
+            });
+            settle.start();
+            quiet.exec();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+            const qint64 keyAt = nowNs();
+            qint64 downAt = 0;
+            QCoreApplication::sendEvent(view->focusProxy(), &press);
+            QCoreApplication::sendEvent(view->focusProxy(), &release);
+            QEventLoop loop;
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                const qint64 since = std::max(keyAt, downAt);
+                if (watch.lastFrameAt > since || nowNs() - since > 2000000000LL)
+                    loop.quit();
+            });
+            poll.start();
+            loop.exec();
+            const qint64 moved = watch.lastFrameAt > keyAt ? watch.lastFrameAt : 0;
+            // Down then, to the table's next row: a key once the script is in the page.
+            settle.start();
+            quiet.exec();
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            downAt = nowNs();
+            QCoreApplication::sendEvent(view->focusProxy(), &down);
+            loop.exec();
+            const qint64 next = watch.lastFrameAt > downAt ? watch.lastFrameAt : 0;
+            std::printf("cursor %.1f %.1f %.1f\n", ms(loaded - start),
+                moved ? ms(moved - keyAt) : 0.0, next ? ms(next - downAt) : 0.0);
+            std::fflush(stdout);
+        }
+    };
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char line[256];
@@ -262,6 +321,8 @@ int program(int argc, char** argv)
         if (std::strncmp(line, "hall", 4) == 0)
             renderAgain(
                 Sites::current().MainSite + QStringLiteral("/demo/hall.php?l=demo"), "hall");
+        if (std::strncmp(line, "cursor", 6) == 0)
+            cursorAfterLoad();
         if (std::strncmp(line, "menu", 4) == 0) {
             std::printf("sent %lld\n", nowNs());
             std::fflush(stdout);
@@ -427,6 +488,8 @@ int accessibilityCost(const QString& self, const QStringList& programArgs, int p
     const int settleMs = 3000;
     std::vector<double> mb[2], first[2], render[2], hall[2];
     std::vector<double> mbRatio, firstRatio, renderRatio, hallRatio;
+    std::vector<double> cursorLoad, cursorFirst, cursorNext;
+    int movedWithout = 0, triedWithout = 0;
     for (int round = 0; round <= pairs; ++round) {
         double got[2][4] = {};
         for (int k = 0; k < 2; ++k) {
@@ -462,6 +525,31 @@ int accessibilityCost(const QString& self, const QStringList& programArgs, int p
             const auto longest = lineFrom(p, "hall", 60000);
             got[reader][2] = again ? again->split(' ').value(1).toDouble() : 0;
             got[reader][3] = longest ? longest->split(' ').value(1).toDouble() : 0;
+            // The reading cursor's first key after each load, and the next: their time with a
+            // screen reader, and none without one.
+            p.write("cursor\n");
+            std::vector<double> loads, keys, nexts;
+            for (int i = 0; i < 3; ++i) {
+                const auto cursor = lineFrom(p, "cursor", 60000);
+                if (!cursor)
+                    break;
+                loads.push_back(cursor->split(' ').value(1).toDouble());
+                keys.push_back(cursor->split(' ').value(2).toDouble());
+                nexts.push_back(cursor->split(' ').value(3).toDouble());
+            }
+            if (round > 0 && reader) {
+                cursorLoad.push_back(spread(loads).median);
+                cursorFirst.push_back(spread(keys).median);
+                cursorNext.push_back(spread(nexts).median);
+            }
+            if (round > 0 && !reader) {
+                const auto moved = [](double k) {
+                    return k > 0;
+                };
+                // Down scrolls a page of its own; T does nothing there.
+                movedWithout += int(std::count_if(keys.begin(), keys.end(), moved));
+                triedWithout += int(keys.size());
+            }
             killTree(p);
         }
         if (round == 0)
@@ -494,6 +582,17 @@ int accessibilityCost(const QString& self, const QStringList& programArgs, int p
         "ms");
     line("page tree, Hall of Fame (300 players) in the running engine", hall[1], hall[0], hallRatio,
         "ms");
+    // Nothing of the cursor is in a page until its first key: the load is the page tree's.
+    const Spread load = spread(cursorLoad), firstKey = spread(cursorFirst),
+                 nextKey = spread(cursorNext);
+    std::printf("reading cursor, Hall of Fame (300 players), screen reader on: load %.1f ms "
+                "(%.1f-%.1f); first key (T, the script put in the page) to its frame %.1f ms "
+                "(%.1f-%.1f); next key (Down) %.1f ms (%.1f-%.1f); over %d runs\n",
+        load.median, load.low, load.high, firstKey.median, firstKey.low, firstKey.high,
+        nextKey.median, nextKey.low, nextKey.high, load.n);
+    std::printf("reading cursor, screen reader off: T repainted the page %d times of %d; "
+                "goal none: %s\n",
+        movedWithout, triedWithout, judged(triedWithout > 0 && movedWithout == 0));
     return 0;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "web/GiveWay.h"
 #include "web/LoadFailure.h"
 #include "web/PageFrame.h"
+#include "web/ReadingCursor.h"
 #include "web/SameViewPage.h"
 #include "web/WebPage.h"
 
@@ -176,6 +177,7 @@ WebBrowserView::WebBrowserView(QWidget* parent)
             DownloadComplete();
     };
     m_giveWay = new GiveWay(page);
+    new ReadingCursor(m_view);
     m_notice = new QLabel(m_frame);
     m_notice->setObjectName(QStringLiteral("lblPageNotice"));
     m_notice->setTextFormat(Qt::PlainText);

@@ -103,9 +103,10 @@ class Orca:
             return f.read()
 
     def spoken(self, since=0):
-        """What Orca said since offset since, one string an utterance."""
+        """What Orca said since offset since, one string an utterance: its speech, and the lines
+        of flat review, which it logs with a list of voices ('...'[{...}])."""
         text = self.text()[since:]
-        return re.findall(r"SPEECH OUTPUT: '(.*?)' ?\{", text)
+        return re.findall(r"SPEECH OUTPUT: '(.*?)' ?\[?\{", text)
 
     def mark(self):
         return len(self.text())
@@ -332,6 +333,47 @@ def main():
             check("mainWindow", False, "the main window never showed")
             return
         check("titlePageHeading", orca.heard(r"\bheading\b", since),
+              "Orca said %r" % orca.spoken(since))
+
+        # The title page read by the reading cursor, from the first heading, which has the focus.
+        since = orca.mark()
+        keys("h")
+        check("cursorHeadingLevel", orca.heard(r"^Your place, heading level 2\b", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("t")
+        check("cursorTableSize", orca.heard(r"^Top ten, table, \d+ rows, 4 columns\b", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("Down")
+        check("cursorRowColumns",
+              orca.heard(r"^Rank 1, Player \w+, Won \d+, Lost \d+\.?$", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("shift+h")
+        check("cursorHeadingBack", orca.heard(r"^Top ten, heading level 2\b", since),
+              "Orca said %r" % orca.spoken(since))
+
+        # The standings: one heading, so the next is none, and a row says every column's name.
+        since = orca.mark()
+        keys("F8")
+        orca.heard(r"\bdialog\b", since)
+        keys("Return")
+        orca.heard(r"Top Fifty heading", since)
+        since = orca.mark()
+        keys("h")
+        check("cursorNoMoreHeadings", orca.heard(r"^notification No more headings", since),
+              "Orca said %r" % orca.spoken(since))
+        since = orca.mark()
+        keys("t", "Down")
+        check("cursorStandingsRow",
+              orca.heard(r"^Rank 1, Player \w+, Won \d+, Lost \d+, Last beat .+, Last lost to ",
+                         since),
+              "Orca said %r" % orca.spoken(since))
+        # Flat review reads the line on screen where the cursor is.
+        since = orca.mark()
+        keys("KP_Up")
+        check("flatReviewLine", orca.heard(r"^1 \w+ \d+ \d+ ", since, 15),
               "Orca said %r" % orca.spoken(since))
 
         # F10 opens the menu bar, Down its first menu.
