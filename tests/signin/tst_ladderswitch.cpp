@@ -350,8 +350,10 @@ private slots:
         sampler.setInterval(10);
         connect(&sampler, &QTimer::timeout, this, [&] {
             frmLogin* d = Forms::existing<frmLogin>();
+            // Cancel only once the league holds the request, so its answer is the one refused.
             if (cancelled || !d
-                || d->lblLogin->text() != QLatin1String("Checking Ladder Name and Password"))
+                || d->lblLogin->text() != QLatin1String("Checking Ladder Name and Password")
+                || m_league.requests().filter(QStringLiteral("l=chess")).isEmpty())
                 return;
             cancelled = true;
             d->cmdCancel->click();
