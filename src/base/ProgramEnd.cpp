@@ -39,7 +39,7 @@ void noteSignal(int signal)
 {
     // The interrupted code may be about to read errno.
     const int saved = errno;
-    const char number = char(signal);
+    const auto number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalWrite, &number, 1);
     errno = saved;
 }
@@ -120,7 +120,7 @@ void ProgramEnd::cleanUpOnSignals()
     auto* notifier
         = new QSocketNotifier(pair[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
-        char number = 0;
+        unsigned char number = 0;
         if (::read(int(notifier->socket()), &number, 1) != 1)
             return;
         // A second signal while the first one's end is under way ends at once.
