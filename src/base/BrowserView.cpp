@@ -140,10 +140,7 @@ QString proxyNamed(const QString& host)
 // The pages trust what the sign-in trusts, and take its proxy or none, never a way around it.
 void shareTrustAndRoute(BrowserView& view)
 {
-    view.AuthorityTrusted = [](const QList<QSslCertificate>& chain, const QString& host) {
-        return !chain.isEmpty() && SystemTrust::namesHost(chain.first(), host)
-            && SystemTrust::verify(chain, host).isEmpty();
-    };
+    view.AuthorityTrusted = SystemTrust::trusted;
     view.RouteOf = [](const QUrl& address) {
         const NetworkProxy::Rules& rules = NetworkProxy::current();
         BrowserView::Route route;

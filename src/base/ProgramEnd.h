@@ -21,7 +21,14 @@ void cleanUp();
 
 // Ends the program at once, after cleaning up.
 [[noreturn]] void now(int status);
-// Signals that ask the program to end (SIGTERM, SIGINT, SIGHUP) clean up, then quit the main
-// event loop, so every window's own end runs too, or end at once inside a dialog's wait.
+// Signals that ask the program to end (SIGTERM, SIGINT, SIGHUP) clean up and run the last step,
+// then quit the main event loop, so every window's own end runs too, or end at once inside a
+// dialog's wait. Either way the program ends by the signal, as a shell expects.
 void cleanUpOnSignals();
+// What a signal's end does after cleaning up, whatever window or question is open.
+void setLastStep(std::function<void()> step);
+// The signal that ended the main event loop; 0 when none did.
+int endingSignal();
+// Ends the program by the signal, its default action, after cleaning up.
+[[noreturn]] void endBySignal(int signal);
 } // namespace ProgramEnd

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QSslConfiguration>
+#include <QSslKey>
+#include <algorithm>
+#include <optional>
 
 namespace SystemTrust {
 namespace {
@@ -43,6 +46,95 @@ QList<QSslCertificate> read(const QStringList& places)
                 entry.filePath(), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     }
     return all;
+}
+
+// One element of a certificate's DER encoding: its tag, its contents and what follows it.
+struct Der
+{
+    quint8 tag = 0;
+    QByteArrayView body;
+    QByteArrayView rest;
+    bool ok = false;
+};
+
+Der next(QByteArrayView in)
+{
+    Der d;
+    if (in.size() < 2)
+        return d;
+    qsizetype length = quint8(in[1]);
+    qsizetype at = 2;
+    if (length & 0x80) {
+        const int bytes = int(length & 0x7f);
+        if (bytes == 0 || bytes > 4 || in.size() < 2 + bytes)
+            return d;
+        length = 0;
+        for (int i = 0; i < bytes; ++i)
+            length = (length << 8) | quint8(in[2 + i]);
+        at += bytes;
+    }
+    if (length < 0 || length > in.size() - at)
+        return d;
+    d.tag = quint8(in[0]);
+    d.body = in.sliced(at, length);
+    d.rest = in.sliced(at + length);
+    d.ok = true;
+    return d;
+}
+
+// Object identifiers as encoded, without tag and length.
+const QByteArrayView Sha1Signatures[] = {
+    "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x05", // sha1WithRSAEncryption
+    "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x04", // md5WithRSAEncryption
+    "\x2a\x86\x48\xce\x3d\x04\x01", // ecdsa-with-SHA1
+    "\x2a\x86\x48\xce\x38\x04\x03", // dsa-with-sha1
+};
+const QByteArrayView ExtendedKeyUsage = "\x55\x1d\x25";
+const QByteArrayView ServerAuth = "\x2b\x06\x01\x05\x05\x07\x03\x01";
+const QByteArrayView AnyUsage = QByteArrayView("\x55\x1d\x25\x00", 4);
+
+// The certificate's to-be-signed part and its signature algorithm.
+std::optional<std::pair<Der, QByteArrayView>> parts(const QByteArray& der)
+{
+    const Der certificate = next(der);
+    const Der tbs = next(certificate.body);
+    const Der algorithm = next(tbs.rest);
+    const Der oid = next(algorithm.body);
+    if (!certificate.ok || certificate.tag != 0x30 || !tbs.ok || tbs.tag != 0x30 || !algorithm.ok
+        || !oid.ok || oid.tag != 0x06)
+        return std::nullopt;
+    return std::make_pair(tbs, oid.body);
+}
+
+// The purposes the certificate is limited to; nothing when it names none, which is any.
+std::optional<QList<QByteArrayView>> usages(const Der& tbs)
+{
+    for (Der field = next(tbs.body); field.ok; field = next(field.rest)) {
+        // Extensions are the explicit [3] of the to-be-signed part.
+        if (field.tag != 0xa3)
+            continue;
+        const Der list = next(field.body);
+        for (Der extension = next(list.body); extension.ok; extension = next(extension.rest)) {
+            const Der oid = next(extension.body);
+            if (!oid.ok || oid.body != ExtendedKeyUsage)
+                continue;
+            Der value = next(oid.rest);
+            if (value.ok && value.tag == 0x01) // critical
+                value = next(value.rest);
+            QList<QByteArrayView> found;
+            const Der purposes = next(value.body);
+            for (Der p = next(purposes.body); p.ok; p = next(p.rest))
+                found.append(p.body);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// The root a chain ends in signs itself; what it signs itself with does not count.
+bool isRoot(const QSslCertificate& certificate)
+{
+    return certificate.isSelfSigned();
 }
 
 // The added places' certificates, read at the first call.
@@ -131,6 +223,49 @@ bool namesHost(const QSslCertificate& certificate, const QString& host)
             return true;
     }
     return false;
+}
+
+QStringList refusals(const QList<QSslCertificate>& chain, const QString& host, const QDateTime& now)
+{
+    QStringList why;
+    if (chain.isEmpty())
+        return { QStringLiteral("no certificate") };
+    const QSslCertificate& leaf = chain.first();
+    if (!namesHost(leaf, host))
+        why << QStringLiteral("it does not name %1").arg(host);
+    if (now < leaf.effectiveDate())
+        why << QStringLiteral("it is not valid yet");
+    if (now > leaf.expiryDate())
+        why << QStringLiteral("it has expired");
+    const auto leafParts = parts(leaf.toDer());
+    if (!leafParts) {
+        why << QStringLiteral("it cannot be read");
+        return why;
+    }
+    if (const auto limited = usages(leafParts->first);
+        limited && !limited->contains(ServerAuth) && !limited->contains(AnyUsage))
+        why << QStringLiteral("it is not for servers");
+    for (const QSslCertificate& certificate : chain) {
+        if (isRoot(certificate) && &certificate != &leaf)
+            continue;
+        const QSslKey key = certificate.publicKey();
+        if ((key.algorithm() == QSsl::Rsa && key.length() < 2048)
+            || (key.algorithm() == QSsl::Ec && key.length() < 256)
+            || (key.algorithm() == QSsl::Dsa))
+            why << QStringLiteral("its key is too weak");
+        const auto p = parts(certificate.toDer());
+        if (!p
+            || std::any_of(std::begin(Sha1Signatures), std::end(Sha1Signatures),
+                [&p](QByteArrayView oid) { return p->second == oid; }))
+            why << QStringLiteral("it is signed with SHA-1 or MD5");
+    }
+    why.removeDuplicates();
+    return why;
+}
+
+bool trusted(const QList<QSslCertificate>& chain, const QString& host)
+{
+    return refusals(chain, host).isEmpty() && verify(chain, host).isEmpty();
 }
 
 int placesRead()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslError>
@@ -22,6 +23,14 @@ QList<QSslError> verify(const QList<QSslCertificate>& chain, const QString& host
 // Whether the certificate names the host among its subject alternative names, the only names a
 // browser reads; its common name does not count.
 bool namesHost(const QSslCertificate& certificate, const QString& host);
+// Why a browser would refuse this chain for host even from an authority it trusts: a name that
+// does not match, a leaf out of its dates or not for servers, a key too weak or a signature by
+// SHA-1 or MD5 below the root. Empty when none applies.
+QStringList refusals(const QList<QSslCertificate>& chain, const QString& host,
+    const QDateTime& now = QDateTime::currentDateTimeUtc());
+// An authority the engine does not know, accepted as the sign-in accepts it: refused for none of
+// the reasons above, and its chain leads to an authority of the store.
+bool trusted(const QList<QSslCertificate>& chain, const QString& host);
 // How many times a place was read in this run, for the benchmark.
 int placesRead();
 } // namespace SystemTrust

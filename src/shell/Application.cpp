@@ -82,5 +82,7 @@ int Application::run(int argc, char** argv)
     // Views must die before the web engine's profile, which the application owns.
     delete main.data();
     Forms::destroyAll();
+    if (const int signal = ProgramEnd::endingSignal())
+        ProgramEnd::endBySignal(signal);
     return status;
 }

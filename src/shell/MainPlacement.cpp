@@ -67,19 +67,22 @@ void MainPlacement::applyOuterGeometry()
     m_window->resize(m_outerTarget.size() - frame);
 }
 
-void MainPlacement::saveGeometry()
+bool MainPlacement::saveGeometry()
 {
     if (m_window->isMinimized())
-        return;
+        return true;
     // At a fractional scale the frame's whole device pixels can miss a side by one pixel here.
     const double ratio = m_window->devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
     const bool positionKnown = WindowPlatform::reportsPosition(QGuiApplication::platformName());
     const Twips::WindowRect saved
         = m_loadedTwips.savedFrom(m_window->frameGeometry(), slack, positionKnown);
+    const auto settings = AppSettings::open();
     for (const GeometryKey& k : GeometryKeys)
-        AppSettings::SaveSetting(
-            SettingsSection, QLatin1String(k.key), Twips::format(saved.*(k.field)));
+        settings->setValue(SettingsSection + QLatin1Char('/') + QLatin1String(k.key),
+            Twips::format(saved.*(k.field)));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 bool MainPlacement::eventFilter(QObject* watched, QEvent* event)

@@ -20,7 +20,8 @@ public:
     explicit MainPlacement(QWidget* window);
 
     void loadGeometry();
-    void saveGeometry();
+    // False when the settings file could not be written.
+    bool saveGeometry();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include "about/frmAbout.h"
 #include "base/AppIcon.h"
+#include "base/AppSettings.h"
 #include "base/AppState.h"
 #include "base/Forms.h"
 #include "base/MsgBox.h"
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 std::vector<MenuRow> frmMain::menuTable()
 {
@@ -66,6 +68,12 @@ std::vector<MenuRow> frmMain::menuTable()
     return table;
 }
 
+QString frmMain::placeNotKept()
+{
+    return QStringLiteral("The window's place could not be saved: %1 cannot be written.")
+        .arg(AppSettings::filePath());
+}
+
 QString frmMain::caption()
 {
     return QStringLiteral("Zorvik Rungsmith v3.2 - Zorvik - ")
@@ -92,6 +100,12 @@ frmMain::frmMain()
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
     m_placement = new MainPlacement(this);
+    // A signal to end writes the window's place, whatever prompt or question is open; there is
+    // no window left then to say that it could not.
+    ProgramEnd::setLastStep([self = QPointer<frmMain>(this)] {
+        if (self && self->isVisible() && !self->m_placement->saveGeometry())
+            std::fprintf(stderr, "rungsmith: %s\n", qPrintable(placeNotKept()));
+    });
     // A sibling of the view, kept above it; the layout never moves or sizes it.
     frametourney = new TourneyPanel(m_client, viewSource());
     buildMenuBar();
@@ -292,7 +306,8 @@ void frmMain::Form_Unload()
         if (*it != this)
             Forms::unload(*it);
     }
-    m_placement->saveGeometry();
+    if (!m_placement->saveGeometry())
+        MsgBox::show(this, placeNotKept());
     Forms::forget(this);
 }
 

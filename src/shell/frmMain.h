@@ -23,6 +23,8 @@ class frmMain : public QMainWindow, public Form
 
 public:
     static QString caption();
+    // Said when the settings file did not take the window's place.
+    static QString placeNotKept();
 
     frmMain();
     ~frmMain() override;

@@ -41,7 +41,10 @@ LadderCompleter::LadderCompleter(QLineEdit* name, QLineEdit* pass, QLineEdit* co
     m_completer->popup()->installEventFilter(this);
     connect(m_completer, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,
         [this](const QModelIndex& index) {
-            choose(index.data(NameRole).toString(), index.data(CodeRole).toString());
+            // The secret store's wait runs after the completer is done with its signal.
+            QTimer::singleShot(0, this,
+                [this, name = index.data(NameRole).toString(),
+                    code = index.data(CodeRole).toString()] { choose(name, code); });
         });
     refresh();
 }
@@ -94,18 +97,27 @@ bool LadderCompleter::eventFilter(QObject* watched, QEvent* event)
 
 void LadderCompleter::choose(const QString& name, const QString& code)
 {
+    if (m_filling || (boxesTaken && boxesTaken()))
+        return;
     const std::optional<RememberedLadders::Entry> entry = RememberedLadders::find(name, code);
     if (!entry)
         return;
-    QPointer<QLineEdit> self(m_name);
+    QPointer<LadderCompleter> self(this);
+    m_filling = true;
     // The secret store may take a moment, bounded; the dialog may be closed meanwhile.
     const std::optional<QString> pass = RememberedLadders::password(*entry);
     if (!self)
         return;
+    m_filling = false;
     m_name->setText(name);
     m_code->setText(code);
     m_pass->setText(pass.value_or(QString()));
     QWidget* focus = pass ? m_next : static_cast<QWidget*>(m_pass);
-    // After the popup has closed and handed the focus back to the name box.
-    QTimer::singleShot(0, focus, [focus] { focus->setFocus(Qt::OtherFocusReason); });
+    // After the popup has closed; it may still hold the activation, which goes back to the
+    // dialog the ladder was chosen in.
+    QTimer::singleShot(0, focus, [focus] {
+        focus->window()->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    });
+    emit fillEnded();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QCompleter;
 class QLineEdit;
@@ -22,6 +23,14 @@ public:
     QCompleter* completer() const { return m_completer; }
     // Reads the list again from the settings store.
     void refresh();
+    // A chosen ladder's boxes are being filled: the secret store is asked for its password.
+    bool filling() const { return m_filling; }
+    // While it says so, a chosen ladder fills nothing: a check under way has taken the boxes.
+    std::function<bool()> boxesTaken;
+
+signals:
+    // The fill of a chosen ladder is over, whether or not it filled the boxes.
+    void fillEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,4 +44,5 @@ private:
     QWidget* m_next;
     QStandardItemModel* m_model;
     QCompleter* m_completer;
+    bool m_filling = false;
 };

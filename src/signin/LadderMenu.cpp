@@ -3,6 +3,7 @@
 #include "LadderMenu.h"
 
 #include "RememberedLadders.h"
+#include "base/AppSettings.h"
 #include "base/AppState.h"
 #include "base/MsgBox.h"
 #include "frmLogin.h"
@@ -112,6 +113,9 @@ void LadderMenu::forgetCurrent()
         yes = box->exec() == QMessageBox::Yes;
         delete box.data();
     }
-    if (yes)
-        RememberedLadders::forget(entry->name, entry->code);
+    // The list could not be written: the ladder stays on it, and its password with it.
+    if (yes && !RememberedLadders::forget(entry->name, entry->code))
+        MsgBox::show(parentWidget() ? parentWidget()->window() : nullptr,
+            QStringLiteral("%1 could not be forgotten: %2 cannot be written.")
+                .arg(RememberedLadders::caption(*entry), AppSettings::filePath()));
 }

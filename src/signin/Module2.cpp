@@ -54,6 +54,8 @@ enum class Stop
     Cancelled,
     TooSlow,
     ProxySetting,
+    // Refused as a browser refuses it, whoever signed it.
+    Certificate,
 };
 
 // A page the proxy wrote itself, such as squid's when it cannot reach the league.
@@ -218,6 +220,16 @@ bool Module2::FetchStream(
     bool certificate = false;
     QObject::connect(
         reply, &QNetworkReply::sslErrors, &loop, [&certificate] { certificate = true; });
+    // Before the request, with the password in its address, is sent.
+    QObject::connect(reply, &QNetworkReply::encrypted, &loop, [&] {
+        if (SystemTrust::refusals(
+                reply->sslConfiguration().peerCertificateChain(), reply->url().host())
+                .isEmpty())
+            return;
+        stop = Stop::Certificate;
+        reply->abort();
+        loop.quit();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, readChunks);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // Followed as the library's policy allows: never from https to plain http.
@@ -264,6 +276,9 @@ bool Module2::FetchStream(
                 break;
             case Stop::ProxySetting:
                 outcome->failure = { Kind::ProxySetting, unusable };
+                break;
+            case Stop::Certificate:
+                outcome->failure.kind = Kind::Certificate;
                 break;
             case Stop::None:
                 // A body the sink stopped is no failure of the network.

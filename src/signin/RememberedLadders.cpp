@@ -5,8 +5,12 @@
 #include "PasswordStore.h"
 #include "base/AppSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <algorithm>
+#include <memory>
 
 namespace RememberedLadders {
 namespace {
@@ -28,6 +32,31 @@ std::optional<QString> text(const QVariant& value)
             s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return std::nullopt;
     return s;
+}
+
+// Held from reading the list to writing it, so that two copies of the program never write over
+// each other's entry. Its own file: the settings store takes another beside the file for each
+// write of its own.
+std::unique_ptr<QLockFile> lockList()
+{
+    const QString file = AppSettings::filePath();
+    QDir().mkpath(QFileInfo(file).path());
+    auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".list.lock"));
+    if (!lock->tryLock(LockWaitMs))
+        return nullptr;
+    return lock;
+}
+
+bool written(QSettings& settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool listed(const QList<Entry>& list, const Entry& entry)
+{
+    return std::any_of(list.cbegin(), list.cend(),
+        [&entry](const Entry& other) { return other.sameLadder(entry.name, entry.code); });
 }
 } // namespace
 
@@ -111,9 +140,11 @@ QList<Entry> load()
     return read(*AppSettings::open());
 }
 
-void save(const QList<Entry>& list)
+bool save(const QList<Entry>& list)
 {
-    write(*AppSettings::open(), list);
+    const auto settings = AppSettings::open();
+    write(*settings, list);
+    return written(*settings);
 }
 
 std::optional<Entry> find(const QString& name, const QString& code)
@@ -125,24 +156,35 @@ std::optional<Entry> find(const QString& name, const QString& code)
     return std::nullopt;
 }
 
-Entry remember(const QString& name, const QString& pass, const QString& code, const QDateTime& now)
+bool remember(const QString& name, const QString& pass, const QString& code, const QDateTime& now)
 {
     Entry entry { name, code, now, false };
     // A ladder the list cannot hold is still signed in to; it is only not offered later.
     if (!text(name) || !text(code))
-        return entry;
-    entry.passwordKept = PasswordStore::writeFor(passwordKey(name, code), pass);
-    const QList<Entry> before = load();
+        return true;
+    const auto lock = lockList();
+    if (!lock)
+        return false;
+    const auto settings = AppSettings::open();
+    const QList<Entry> before = read(*settings);
+    const QString key = passwordKey(name, code);
+    entry.passwordKept = PasswordStore::writeFor(key, pass);
     const QList<Entry> after = used(before, entry);
-    save(after);
+    write(*settings, after);
+    if (!written(*settings)) {
+        // The item just written stays only where the list still names it.
+        const auto old = std::find_if(before.cbegin(), before.cend(),
+            [&entry](const Entry& e) { return e.sameLadder(entry.name, entry.code); });
+        if (entry.passwordKept && (old == before.cend() || !old->passwordKept))
+            PasswordStore::removeFor(key);
+        return false;
+    }
     // A ladder pushed off the list takes its password with it.
     for (const Entry& e : before) {
-        const bool kept = std::any_of(after.cbegin(), after.cend(),
-            [&e](const Entry& other) { return other.sameLadder(e.name, e.code); });
-        if (!kept)
+        if (!listed(after, e))
             PasswordStore::removeFor(passwordKey(e.name, e.code));
     }
-    return entry;
+    return true;
 }
 
 std::optional<QString> password(const Entry& entry)
@@ -152,9 +194,17 @@ std::optional<QString> password(const Entry& entry)
     return PasswordStore::readFor(passwordKey(entry.name, entry.code));
 }
 
-void forget(const QString& name, const QString& code)
+bool forget(const QString& name, const QString& code)
 {
-    save(without(load(), name, code));
+    const auto lock = lockList();
+    if (!lock)
+        return false;
+    const auto settings = AppSettings::open();
+    write(*settings, without(read(*settings), name, code));
+    // Still listed, the ladder keeps its password.
+    if (!written(*settings))
+        return false;
     PasswordStore::removeFor(passwordKey(name, code));
+    return true;
 }
 } // namespace RememberedLadders

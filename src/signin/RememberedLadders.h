@@ -49,17 +49,22 @@ QList<Entry> read(QSettings& settings);
 // Replaces the whole group.
 void write(QSettings& settings, const QList<Entry>& list);
 
-// The same through the program's settings store.
+// The same through the program's settings store; save is false when the file was not written.
 QList<Entry> load();
-void save(const QList<Entry>& list);
+bool save(const QList<Entry>& list);
 std::optional<Entry> find(const QString& name, const QString& code);
 
 // A sign-in with "Save Info" ticked: the password goes to the secret store, the ladder to the
-// front of the list. Returns the entry as remembered.
-Entry remember(const QString& name, const QString& pass, const QString& code,
+// front of the list. False when the list could not be written; then no item of the secret store
+// is left that the list does not name. Other copies of the program may remember and forget at
+// the same time: each changes only its own entry.
+bool remember(const QString& name, const QString& pass, const QString& code,
     const QDateTime& now = QDateTime::currentDateTimeUtc());
 // The ladder's password from the secret store; nothing when none is kept or no store answers.
 std::optional<QString> password(const Entry& entry);
-// Takes the ladder off the list and its password out of the secret store.
-void forget(const QString& name, const QString& code);
+// Takes the ladder off the list and its password out of the secret store; false, and the password
+// kept, when the list could not be written.
+bool forget(const QString& name, const QString& code);
+// How long remembering or forgetting waits for another copy of the program to finish its own.
+constexpr int LockWaitMs = 10000;
 } // namespace RememberedLadders

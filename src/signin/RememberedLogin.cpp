@@ -4,6 +4,7 @@
 
 #include "CredentialFiles.h"
 #include "PasswordStore.h"
+#include "StagedFiles.h"
 
 namespace RememberedLogin {
 using namespace CredentialFiles;
@@ -16,14 +17,20 @@ void prepareFiles()
 }
 
 namespace {
-// The password goes to the store when one answers, else to its file; the marker says which
-// holds the last one saved, so an older password left in the store never comes back.
-void storePassword(const QString& pass)
+// Puts the staged files in place with the password: in the store when one answers, else in its
+// file; the marker says which holds the last one saved, so an older password left in the store
+// never comes back. The files go first and the store only once they are in place, so a disk that
+// takes nothing leaves the store as it was; when the store then does not take the password, a
+// spare set staged beforehand keeps it in its file.
+bool storePassword(StagedFiles& files, const QString& pass)
 {
-    const bool inStore = PasswordStore::write(pass);
-    SaveTextToFile(path(LoadPass), inStore ? QString() : pass, true);
-    SaveTextToFile(
-        path(PasswordInStore), inStore ? QStringLiteral("true") : QStringLiteral("false"), true);
+    StagedFiles spare(QStringLiteral(".spare"));
+    if (!files.stage(path(LoadPass), QString())
+        || !files.stage(path(PasswordInStore), QStringLiteral("true"))
+        || !spare.stage(path(LoadPass), pass)
+        || !spare.stage(path(PasswordInStore), QStringLiteral("false")) || !files.commit())
+        return false;
+    return PasswordStore::write(pass) || spare.commit();
 }
 } // namespace
 
@@ -37,7 +44,8 @@ QString loadPassword()
     }
     // A password left in the clear by an earlier run moves into the store once one answers.
     createFolder();
-    storePassword(inFile);
+    StagedFiles files;
+    storePassword(files, inFile);
     return inFile;
 }
 
@@ -50,16 +58,13 @@ Values load()
     return v;
 }
 
-void store(bool save, const QString& name, const QString& pass, const QString& ladder)
+bool store(bool save, const QString& name, const QString& pass, const QString& ladder)
 {
     createFolder();
-    if (!save) {
-        SaveTextToFile(path(SaveCheck), QStringLiteral("false"), true);
-        return;
-    }
-    SaveTextToFile(path(SaveCheck), QStringLiteral("true"), true);
-    SaveTextToFile(path(LoadName), name, true);
-    storePassword(pass);
-    SaveTextToFile(path(LoadLadder), ladder, true);
+    StagedFiles files;
+    if (!save)
+        return files.stage(path(SaveCheck), QStringLiteral("false")) && files.commit();
+    return files.stage(path(SaveCheck), QStringLiteral("true")) && files.stage(path(LoadName), name)
+        && files.stage(path(LoadLadder), ladder) && storePassword(files, pass);
 }
 } // namespace RememberedLogin

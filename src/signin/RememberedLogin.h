@@ -22,5 +22,7 @@ void prepareFiles();
 Values load();
 QString loadPassword();
 // Remembers the three values when save is set; otherwise only records that nothing is remembered.
-void store(bool save, const QString& name, const QString& pass, const QString& ladder);
+// All or nothing: false when the files could not be written, and then they and the secret store
+// keep what they held.
+bool store(bool save, const QString& name, const QString& pass, const QString& ladder);
 } // namespace RememberedLogin

@@ -3,23 +3,26 @@
 #include "frmLogin.h"
 
 #include "CheckFailure.h"
+#include "CredentialFiles.h"
 #include "LadderCompleter.h"
 #include "LoginReply.h"
 #include "Module2.h"
 #include "RememberedLadders.h"
 #include "RememberedLogin.h"
+#include "base/AppSettings.h"
 #include "base/AppState.h"
 #include "base/AuthDialog.h"
 #include "base/Forms.h"
 #include "base/LiveStatus.h"
 #include "base/MsgBox.h"
-#include "base/PasswordBox.h"
 #include "base/NetworkProxy.h"
 #include "base/PageAddresses.h"
+#include "base/PasswordBox.h"
 #include "base/ProgramEnd.h"
 #include "base/Sites.h"
 #include "frmLoginHelp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +108,13 @@ frmLogin::frmLogin()
     Timer2->setSingleShot(true);
 
     ladders = new LadderCompleter(txtName, txtPass, txtLadder, cmdOK);
+    ladders->boxesTaken = [this] {
+        return m_checking;
+    };
+    connect(ladders, &LadderCompleter::fillEnded, this, [this] {
+        if (std::exchange(m_okHeld, false))
+            cmdOK_Click();
+    });
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
@@ -170,9 +180,23 @@ void frmLogin::fillBoxes(bool fromRemembered)
     txtLadder->setText(m_rememberedLadder);
 }
 
-void frmLogin::SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder)
+bool frmLogin::SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder)
 {
-    RememberedLogin::store(chkSave->isChecked(), name, pass, ladder);
+    return RememberedLogin::store(chkSave->isChecked(), name, pass, ladder);
+}
+
+QString frmLogin::filesNotKept()
+{
+    return QStringLiteral("Save Info could not be kept: %1 cannot be written. The values saved "
+                          "before stay as they were.")
+        .arg(CredentialFiles::folder());
+}
+
+QString frmLogin::ladderNotKept()
+{
+    return QStringLiteral("This ladder could not be added to the remembered ladders: %1 cannot "
+                          "be written.")
+        .arg(AppSettings::filePath());
 }
 
 bool frmLogin::takeValues(const QString& name, const QString& pass, const QString& ladder)
@@ -181,8 +205,73 @@ bool frmLogin::takeValues(const QString& name, const QString& pass, const QStrin
     AppState::LadderName = name;
     AppState::LadderPass = pass;
     AppState::LadderCode = ladder;
-    SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
-    return self;
+    const bool stored
+        = SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
+    if (!self)
+        return false;
+    if (!stored)
+        noteTrouble(filesNotKept());
+    return true;
+}
+
+void frmLogin::noteTrouble(const QString& text)
+{
+    if (m_told.contains(text))
+        return;
+    m_told.append(text);
+    m_troubles.append(text);
+}
+
+void frmLogin::tellTroubles(QWidget* over)
+{
+    // A message box waits; the list is taken first so nothing is told twice.
+    const QStringList troubles = std::exchange(m_troubles, {});
+    for (const QString& text : troubles)
+        MsgBox::show(over, text);
+}
+
+void frmLogin::whenVerdictShown()
+{
+    m_afterVerdictDue = true;
+    // A hidden label paints nothing; the loop's next turn is as late as it gets.
+    if (lblLogin->isVisible())
+        lblLogin->installEventFilter(this);
+    else
+        QTimer::singleShot(0, this, &frmLogin::afterVerdict);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    // After this paint is done, not during it.
+    if (watched == lblLogin && event->type() == QEvent::Paint) {
+        lblLogin->removeEventFilter(this);
+        QTimer::singleShot(0, this, &frmLogin::afterVerdict);
+    }
+    return FormDialog::eventFilter(watched, event);
+}
+
+void frmLogin::afterVerdict()
+{
+    if (!m_afterVerdictDue)
+        return;
+    m_afterVerdictDue = false;
+    lblLogin->removeEventFilter(this);
+    QPointer<frmLogin> self(this);
+    rememberLadder();
+    // A dialog that stays open says it now; an accepted one after the hand-over.
+    if (self && !m_handOverDue)
+        tellTroubles(this);
+}
+
+void frmLogin::rememberLadder()
+{
+    const QStringList ladder = std::exchange(m_ladderToRemember, {});
+    if (ladder.size() != 3)
+        return;
+    QPointer<frmLogin> self(this);
+    const bool kept = RememberedLadders::remember(ladder.at(0), ladder.at(1), ladder.at(2));
+    if (self && !kept)
+        noteTrouble(ladderNotKept());
 }
 
 void frmLogin::cmdOK_Click()
@@ -190,6 +279,11 @@ void frmLogin::cmdOK_Click()
     // A second OK while the league has not answered is ignored.
     if (m_checking)
         return;
+    // The boxes are still being filled from a chosen ladder: the check waits for them.
+    if (ladders->filling()) {
+        m_okHeld = true;
+        return;
+    }
     m_checking = true;
     QPointer<frmLogin> self(this);
     lblLogin->setText(LoginReply::CheckingText);
@@ -208,6 +302,7 @@ void frmLogin::cmdOK_Click()
     // The switch was cancelled while the league answered: nothing of it is taken.
     if (switching && !m_switching)
         return;
+    m_handOverDue = false;
     if (!switching)
         AppState::LoginPage = reply.page;
     txtSourceCode = reply.page;
@@ -219,14 +314,19 @@ void frmLogin::cmdOK_Click()
             reply.failure,
             [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
             lblLogin->contentsRect().width()));
+        whenVerdictShown();
         return;
     }
     const LoginReply::Verdict verdict = LoginReply::verdictOfKey(TxtSourceCode2);
-    if (verdict == LoginReply::Verdict::Stalled)
+    if (verdict == LoginReply::Verdict::Stalled) {
+        whenVerdictShown();
         return;
+    }
     lblLogin->setText(LoginReply::statusText(verdict));
-    if (verdict != LoginReply::Verdict::Correct)
+    if (verdict != LoginReply::Verdict::Correct) {
+        whenVerdictShown();
         return;
+    }
     tellPagesOfSocksProxy();
     if (!self)
         return;
@@ -237,20 +337,34 @@ void frmLogin::cmdOK_Click()
         m_beforeSwitch = { name, pass, ladder };
         emit ladderSwitched();
     }
+    m_handOverDue = true;
     Timer2->start();
     // The engine starts during the wait; the title page is still asked for only at the tick.
     emit passwordAccepted();
-    if (self && chkSave->isChecked())
-        RememberedLadders::remember(name, pass, ladder);
+    if (!self)
+        return;
+    if (chkSave->isChecked())
+        m_ladderToRemember = { name, pass, ladder };
+    whenVerdictShown();
 }
 
 void frmLogin::Timer2_Timer()
 {
+    // The ladder is remembered before the hand-over, as the files were.
+    QPointer<frmLogin> self(this);
+    afterVerdict();
+    if (!self)
+        return;
+    m_handOverDue = false;
     hide();
     emit signedIn();
+    if (!self)
+        return;
     lblLogin->setText(LoginReply::IdleText);
     Timer2->stop();
     m_switching = false;
+    if (!m_troubles.isEmpty())
+        QTimer::singleShot(0, this, [this] { tellTroubles(QApplication::activeWindow()); });
 }
 
 void frmLogin::Timer1_Timer()
@@ -352,6 +466,9 @@ void frmLogin::Form_QueryUnload()
     // A switch left unfinished leaves the current ladder's values to be stored.
     if (m_switching && !Timer2->isActive())
         endSwitch();
+    // An accepted sign-in keeps its ladder, whenever the dialog goes.
+    m_afterVerdictDue = false;
+    rememberLadder();
     Timer1->stop();
     Timer2->stop();
     // Unloaded before its boxes were filled: they hold nothing of the user's to remember.

@@ -4,6 +4,8 @@
 
 #include "base/FormDialog.h"
 
+#include <QStringList>
+
 class LadderCompleter;
 class QCheckBox;
 class QLabel;
@@ -50,6 +52,10 @@ public:
     QString txtSourceCode;
     QString TxtSourceCode2;
 
+    // What could not be saved, each said once a run.
+    static QString filesNotKept();
+    static QString ladderNotKept();
+
 signals:
     // The league said the password is correct; the sign-in ends at Timer2's tick.
     void passwordAccepted();
@@ -59,6 +65,9 @@ signals:
     void joinAsked();
     // A switch to another ladder was accepted and the three values replaced.
     void ladderSwitched();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void cmdOK_Click();
@@ -70,13 +79,23 @@ public slots:
 
 private:
     void LoadLoginInfo();
-    void SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder);
+    // False when the remembered sign-in could not be written.
+    bool SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder);
     void fillBoxes(bool fromRemembered);
     // Once a run: the pages cannot sign in to a SOCKS proxy as the check did.
     void tellPagesOfSocksProxy();
     // Copies the boxes' values into the sign-in and stores them; false when the dialog went.
     bool takeValues(const QString& name, const QString& pass, const QString& ladder);
     void endSwitch();
+    // Runs afterVerdict once the status line has painted the verdict, so nothing slower holds
+    // the verdict up.
+    void whenVerdictShown();
+    // The remembered ladder's write and the word on what could not be saved; before the
+    // hand-over in any case.
+    void afterVerdict();
+    void rememberLadder();
+    void noteTrouble(const QString& text);
+    void tellTroubles(QWidget* over);
 
     QString m_rememberedName;
     QString m_rememberedLadder;
@@ -85,4 +104,12 @@ private:
     bool m_switching = false;
     QStringList m_beforeSwitch;
     bool m_savedBeforeSwitch = false;
+    bool m_afterVerdictDue = false;
+    // OK was pressed while a chosen ladder's boxes were being filled; it runs once they are.
+    bool m_okHeld = false;
+    bool m_handOverDue = false;
+    // The ladder an accepted sign-in remembers once its verdict is shown: name, password, code.
+    QStringList m_ladderToRemember;
+    QStringList m_troubles;
+    QStringList m_told;
 };

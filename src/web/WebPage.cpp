@@ -86,8 +86,9 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent)
             askForPassword(proxyHost.left(253), authenticator, true);
         });
     // The program's one store of trust decides, as for the sign-in, and only what the store can
-    // settle: an authority the engine does not know. A wrong name, a date, a missing subject
-    // name or a weak key is refused whoever signed it.
+    // settle: an authority the engine does not know. The engine names one error alone, so the
+    // store also refuses what the engine would have: a wrong name, a date, a leaf not for
+    // servers, a weak key or a SHA-1 signature, whoever signed it.
     connect(this, &QWebEnginePage::certificateError, this,
         [this](const QWebEngineCertificateError& error) {
             QWebEngineCertificateError decision = error;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #pragma once
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,6 +41,54 @@ struct Certificates
     // Signed by the test's authority but naming 127.0.0.1 only in its common name.
     QString noSanCert() const { return path("nosan.pem"); }
     QString noSanKey() const { return path("nosan.key"); }
+
+    QString leaves() const { return path("leaves"); }
+
+    // A leaf for 127.0.0.1 that the authority signs, with the key, digest, dates and extensions
+    // given, as <name>.pem and <name>.key in leaves(); false when openssl refused to make it.
+    bool makeLeaf(const QString& name, const QStringList& key, const QString& digest,
+        const QDateTime& from, const QDateTime& until, const QByteArray& extensions)
+    {
+        const QString dir = leaves();
+        QDir().mkpath(dir);
+        const auto file = [&dir](const QString& n) {
+            return dir + QLatin1Char('/') + n;
+        };
+        QFile config(file(QStringLiteral("ca.cnf")));
+        QFile ext(file(name + QStringLiteral(".ext")));
+        if (!config.open(QIODevice::WriteOnly) || !ext.open(QIODevice::WriteOnly))
+            return false;
+        config.write("[ca]\ndefault_ca = own\n[own]\ndatabase = " + file("index.txt").toUtf8()
+            + "\nnew_certs_dir = " + dir.toUtf8() + "\nserial = " + file("serial").toUtf8()
+            + "\npolicy = any\nunique_subject = no\n[any]\ncommonName = supplied\n");
+        config.close();
+        ext.write(extensions);
+        ext.close();
+        if (!QFile::exists(file(QStringLiteral("serial")))) {
+            QFile serial(file(QStringLiteral("serial")));
+            QFile index(file(QStringLiteral("index.txt")));
+            if (!serial.open(QIODevice::WriteOnly) || !index.open(QIODevice::WriteOnly))
+                return false;
+            serial.write("01\n");
+        }
+        const QString stamp = QStringLiteral("yyyyMMddHHmmss");
+        QByteArray error;
+        const bool made = run(QStringLiteral("openssl"),
+                              QStringList { "req", "-newkey" } + key
+                                  + QStringList { "-nodes", "-keyout", file(name + ".key"), "-out",
+                                      file(name + ".csr"), "-subj", "/CN=127.0.0.1" },
+                              &error)
+            && run(QStringLiteral("openssl"),
+                { "ca", "-batch", "-notext", "-config", config.fileName(), "-cert", ca(),
+                    "-keyfile", path("ca.key"), "-md", digest, "-startdate",
+                    from.toUTC().toString(stamp) + "Z", "-enddate",
+                    until.toUTC().toString(stamp) + "Z", "-extfile", ext.fileName(), "-in",
+                    file(name + ".csr"), "-out", file(name + ".pem") },
+                &error);
+        if (!made)
+            qWarning("%s", error.constData());
+        return made;
+    }
 
     bool make(QByteArray* error)
     {
@@ -83,6 +132,54 @@ struct Certificates
                 error);
     }
 };
+
+// What a browser refuses of a leaf even from an authority it trusts, a row each, and sound
+// leaves; "refused" is the reason the program gives, empty for a sound leaf.
+inline void leafRows()
+{
+    QTest::addColumn<QStringList>("key");
+    QTest::addColumn<QString>("digest");
+    QTest::addColumn<int>("fromDays");
+    QTest::addColumn<int>("untilDays");
+    QTest::addColumn<QByteArray>("extensions");
+    QTest::addColumn<QString>("refused");
+    const QStringList ec { "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1" };
+    const QByteArray ip = "subjectAltName=IP:127.0.0.1\n";
+    QTest::newRow("a sound leaf") << ec << "sha256" << -1 << 2
+                                  << ip + "extendedKeyUsage=serverAuth\n"
+                                  << QString();
+    QTest::newRow("a sound RSA-2048 leaf, its use not limited")
+        << QStringList { "rsa:2048" } << "sha256" << -1 << 2 << ip << QString();
+    QTest::newRow("an RSA-1024 key")
+        << QStringList { "rsa:1024" } << "sha256" << -1 << 2 << ip << "its key is too weak";
+    QTest::newRow("a SHA-1 signature")
+        << ec << "sha1" << -1 << 2 << ip << "it is signed with SHA-1 or MD5";
+    QTest::newRow("for clients only")
+        << ec << "sha256" << -1 << 2 << ip + "extendedKeyUsage=clientAuth\n"
+        << "it is not for servers";
+    QTest::newRow("expired") << ec << "sha256" << -30 << -1 << ip << "it has expired";
+    QTest::newRow("not yet valid") << ec << "sha256" << 1 << 30 << ip << "it is not valid yet";
+    QTest::newRow("another host's")
+        << ec << "sha256" << -1 << 2 << QByteArray("subjectAltName=DNS:league.example\n")
+        << "it does not name 127.0.0.1";
+}
+
+// Makes the current row's leaf; its name in leaves(), empty when openssl could not.
+inline QString makeRowLeaf(Certificates& certificates)
+{
+    QFETCH(QStringList, key);
+    QFETCH(QString, digest);
+    QFETCH(int, fromDays);
+    QFETCH(int, untilDays);
+    QFETCH(QByteArray, extensions);
+    const QString name
+        = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return certificates.makeLeaf(
+               name, key, digest, now.addDays(fromDays), now.addDays(untilDays), extensions)
+        ? name
+        : QString();
+}
 
 // A port nothing listens on at the moment.
 inline quint16 freePort()

@@ -379,8 +379,10 @@ private slots:
             program.terminate();
         }
         QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(120000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        // A program ended by SIGTERM ends by that signal, as a shell expects.
+        const bool terminated = ending == QLatin1String("term") || ending == QLatin1String("kill");
+        QCOMPARE(program.exitStatus(), terminated ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), terminated ? SIGTERM : 0);
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         // A browser's partial file, which no one takes for the whole.
         if (ending == QLatin1String("kill"))

@@ -12,6 +12,7 @@
 #include "signin/CredentialFiles.h"
 #include "signin/LadderCompleter.h"
 #include "signin/LadderMenu.h"
+#include "signin/LoginReply.h"
 #include "signin/PasswordStore.h"
 #include "signin/RememberedLadders.h"
 #include "signin/RememberedLogin.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCompleter>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -35,6 +37,30 @@ using namespace RememberedLadders;
 
 namespace {
 const QDateTime Start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+
+// The texts a label had each time it painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
 } // namespace
 
 // The remembered ladders in the login dialog and in File, Switch Ladder, against the demo league.
@@ -413,6 +439,130 @@ private slots:
         QVERIFY(m_store.contains(passwordKey(QStringLiteral("alice"), QStringLiteral("chess"))));
         // Still signed in: only the remembering is gone.
         QCOMPARE(signedInAs(), (QStringList { "alice", "wonderland", "demo" }));
+    }
+
+    // The keyring's wait for a chosen ladder ran inside the completer's signal, with the dialog
+    // live: OK pressed meanwhile started a check that the fill then overwrote. Now OK during the
+    // fill waits for it, and a ladder chosen while a check runs fills nothing.
+    void choosingAndOkNeverOverlap_data()
+    {
+        QTest::addColumn<bool>("okDuringFill");
+        QTest::newRow("OK during the fill is held until the boxes are filled") << true;
+        QTest::newRow("a ladder chosen during the check fills nothing") << false;
+    }
+
+    void choosingAndOkNeverOverlap()
+    {
+        QFETCH(bool, okDuringFill);
+        QStringList boxesAtCheck;
+        bool signalDone = false;
+        bool fillRanInsideTheSignal = false;
+        int reads = 0;
+        PasswordStore::Backend b = backend();
+        b.readFor = [&, this](const QString& key) -> std::optional<QString> {
+            frmLogin* d = Forms::existing<frmLogin>();
+            ++reads;
+            fillRanInsideTheSignal = !signalDone;
+            if (okDuringFill) {
+                // The player presses OK while the store has not answered yet.
+                QEventLoop wait;
+                QTimer::singleShot(0, d->cmdOK, [d, &wait] {
+                    d->cmdOK->click();
+                    wait.quit();
+                });
+                wait.exec();
+            }
+            return m_store.value(key);
+        };
+        PasswordStore::setBackend(b);
+        if (!okDuringFill) {
+            m_league.league.setLoginMode(league::LoginMode::Slow);
+            m_league.league.setDelayMs(300);
+        }
+        whenShown<frmLogin>([&, this](frmLogin* d) {
+            QCompleter* completer = d->ladders->completer();
+            // Connected after the completer's own, so it runs once that is done.
+            connect(completer, QOverload<const QModelIndex&>::of(&QCompleter::activated), d,
+                [&signalDone] { signalDone = true; });
+            if (okDuringFill) {
+                d->txtName->setFocus();
+                QTest::keyClicks(d->txtName, QStringLiteral("al"));
+                QTRY_VERIFY(completer->popup()->isVisible());
+                // "alice on chess"
+                QTest::keyClick(completer->popup(), Qt::Key_Down);
+                QTest::keyClick(completer->popup(), Qt::Key_Return);
+                return;
+            }
+            d->txtName->setText(QStringLiteral("bob"));
+            d->txtPass->setText(QStringLiteral("p&ss=w0rd"));
+            d->txtLadder->setText(QStringLiteral("demo"));
+            // Chosen once the league has the request, while the check waits for its answer.
+            auto* chooser = new QTimer(d);
+            chooser->setInterval(5);
+            connect(chooser, &QTimer::timeout, d, [this, d, chooser, completer] {
+                if (m_league.requests().isEmpty())
+                    return;
+                chooser->stop();
+                completer->setCompletionPrefix(QStringLiteral("alice"));
+                emit completer->activated(completer->completionModel()->index(0, 0));
+            });
+            chooser->start();
+            d->cmdOK->click();
+        });
+        connect(Forms::get<frmLogin>(), &frmLogin::signedIn, this, [&boxesAtCheck] {
+            boxesAtCheck = { AppState::LadderName, AppState::LadderPass, AppState::LadderCode };
+        });
+        m_main = Forms::get<frmMain>();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxesAtCheck.isEmpty(), 20000);
+        const frmLogin* d = Forms::existing<frmLogin>();
+        const QStringList expected = okDuringFill ? QStringList { "alice", "wonderland", "chess" }
+                                                  : QStringList { "bob", "p&ss=w0rd", "demo" };
+        QCOMPARE(boxesAtCheck, expected);
+        QCOMPARE((QStringList { d->txtName->text(), d->txtPass->text(), d->txtLadder->text() }),
+            expected);
+        // One check, of what the boxes finally held.
+        QCOMPARE(m_league.requests().size(), 1);
+        QVERIFY(m_league.requests().first().contains(expected.at(0)));
+        QVERIFY(m_league.requests().first().contains(expected.at(2)));
+        QVERIFY(signalDone);
+        QVERIFY(!fillRanInsideTheSignal);
+        QCOMPARE(reads, okDuringFill ? 1 : 0);
+    }
+
+    // The verdict is on screen before the remembered ladder is written, and the ladder is
+    // remembered before the hand-over.
+    void theVerdictIsPaintedBeforeTheLadderIsRemembered()
+    {
+        m_store.clear();
+        save({});
+        QStringList order;
+        QPointer<PaintWatch> watch;
+        PasswordStore::Backend b = backend();
+        b.writeFor = [&, this](const QString& key, const QString& pass) {
+            order << (watch
+                        && watch->painted.contains(
+                            LoginReply::statusText(LoginReply::Verdict::Correct))
+                    ? QStringLiteral("remembered after the verdict was painted")
+                    : QStringLiteral("remembered before the verdict was painted"));
+            m_store.insert(key, pass);
+            return true;
+        };
+        PasswordStore::setBackend(b);
+        whenShown<frmLogin>([&watch](frmLogin* d) {
+            watch = new PaintWatch(d->lblLogin);
+            d->txtName->setText(QStringLiteral("bob"));
+            d->txtPass->setText(QStringLiteral("p&ss=w0rd"));
+            d->txtLadder->setText(QStringLiteral("chess"));
+            d->chkSave->setChecked(true);
+            d->cmdOK->click();
+        });
+        connect(Forms::get<frmLogin>(), &frmLogin::signedIn, this,
+            [&order] { order << QStringLiteral("handed over"); });
+        m_main = Forms::get<frmMain>();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_log.isEmpty(), 20000);
+        QCOMPARE(
+            order, (QStringList { "remembered after the verdict was painted", "handed over" }));
+        QCOMPARE(caption(load().first()), QStringLiteral("bob on chess"));
     }
 
     // A sign-in with "Save Info" ticked lands in the list only once the league said yes.

@@ -4,8 +4,11 @@
 #include "signin/PasswordStore.h"
 #include "signin/RememberedLadders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,57 @@ using namespace RememberedLadders;
 
 namespace {
 const QDateTime Start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+
+// A secret store that two processes share: one file per key in a folder.
+PasswordStore::Backend folderStore(const QString& folder)
+{
+    const auto file = [folder](const QString& key) {
+        return folder + QLatin1Char('/') + QString::fromLatin1(key.toUtf8().toHex());
+    };
+    return { nullptr, nullptr,
+        [file](const QString& key, const QString& pass) {
+            QFile f(file(key));
+            return f.open(QIODevice::WriteOnly) && f.write(pass.toUtf8()) >= 0;
+        },
+        [file](const QString& key) -> std::optional<QString> {
+            QFile f(file(key));
+            if (!f.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return QString::fromUtf8(f.readAll());
+        },
+        [file](const QString& key) {
+            QFile::remove(file(key));
+            return true;
+        } };
+}
+
+// The keys the folder's store holds.
+QStringList storedKeys(const QString& folder)
+{
+    QStringList keys;
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    for (const QString& f : files)
+        keys << QString::fromUtf8(QByteArray::fromHex(f.toLatin1()));
+    keys.sort();
+    return keys;
+}
+
+// The other copy of the program in the two-copies test: remembers count ladders named
+// <prefix>1 to <prefix><count> on one code, one after the other.
+int rememberMany(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    AppSettings::setFilePath(args.at(2));
+    PasswordStore::setBackend(folderStore(args.at(3)));
+    const int count = args.at(5).toInt();
+    for (int i = 1; i <= count; ++i) {
+        if (!RememberedLadders::remember(
+                args.at(4) + QString::number(i), QStringLiteral("pw"), QStringLiteral("demo")))
+            return 1;
+    }
+    return 0;
+}
 
 // A list as "name on code" captions, newest first.
 QStringList captions(const QList<Entry>& list)
@@ -113,6 +167,76 @@ private slots:
         for (const Entry& e : load())
             QCOMPARE(password(e),
                 std::optional<QString>(QStringLiteral("pw %1 %2").arg(e.name, e.code)));
+    }
+
+    // Two copies of the program remembering different ladders at once keep each other's, the
+    // newest twenty in the order they were remembered, and a password for exactly those.
+    void twoCopiesKeepEachOthersLadders_data()
+    {
+        QTest::addColumn<int>("each");
+        QTest::newRow("ten each: all twenty kept") << 10;
+        QTest::newRow("twenty each: the newest twenty kept") << 20;
+    }
+
+    void twoCopiesKeepEachOthersLadders()
+    {
+        QFETCH(int, each);
+        const QString store = m_home->filePath(QStringLiteral("store"));
+        QVERIFY(QDir().mkpath(store));
+        QProcess copies[2];
+        const QString prefixes[2] = { QStringLiteral("a"), QStringLiteral("b") };
+        for (int i = 0; i < 2; ++i) {
+            copies[i].setProcessChannelMode(QProcess::ForwardedChannels);
+            copies[i].start(QCoreApplication::applicationFilePath(),
+                { "--remember-many", settingsFile(), store, prefixes[i], QString::number(each) });
+        }
+        for (QProcess& copy : copies) {
+            QVERIFY(copy.waitForFinished(120000));
+            QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(copy.exitCode(), 0);
+        }
+        const QList<Entry> list = load();
+        QCOMPARE(list.size(), std::min(2 * each, int(MaxEntries)));
+        // Each copy's own ladders: its newest ones, newest first, none skipped in between.
+        for (const QString& prefix : prefixes) {
+            QList<int> numbers;
+            for (const Entry& e : list) {
+                if (e.name.startsWith(prefix))
+                    numbers << e.name.mid(1).toInt();
+            }
+            QVERIFY(!numbers.isEmpty());
+            for (int i = 0; i < numbers.size(); ++i)
+                QCOMPARE(numbers.at(i), each - i);
+        }
+        QStringList keys;
+        for (const Entry& e : list) {
+            QVERIFY(e.passwordKept);
+            keys << passwordKey(e.name, e.code);
+        }
+        keys.sort();
+        QCOMPARE(storedKeys(store), keys);
+    }
+
+    // A settings file that cannot be written: the list says so, and the store keeps exactly the
+    // passwords the list names.
+    void anUnwritableListLeavesNoPasswordBehind()
+    {
+        QVERIFY(remember(
+            QStringLiteral("alice"), QStringLiteral("wonderland"), QStringLiteral("demo"), Start));
+        const QString file = settingsFile();
+        // A folder in the file's place: nothing can replace it.
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".kept")));
+        QVERIFY(QDir().mkdir(file));
+        const auto unblock = qScopeGuard([&file] {
+            QDir(file).removeRecursively();
+            QFile::rename(file + QStringLiteral(".kept"), file);
+        });
+        QVERIFY(!remember(QStringLiteral("bob"), QStringLiteral("p&ss=w0rd"),
+            QStringLiteral("chess"), Start.addSecs(60)));
+        QVERIFY(!forget(QStringLiteral("alice"), QStringLiteral("demo")));
+        // bob's password went with the list that could not name it; alice's stays with hers.
+        QCOMPARE(m_store.keys(),
+            QStringList { passwordKey(QStringLiteral("alice"), QStringLiteral("demo")) });
     }
 
     void noKeyringKeepsNameAndCode()
@@ -248,5 +372,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RememberedLadders)
+int main(int argc, char** argv)
+{
+    if (argc == 6 && qstrcmp(argv[1], "--remember-many") == 0)
+        return rememberMany(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_RememberedLadders test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_rememberedladders.moc"

@@ -9,6 +9,8 @@
 #include "signin/LoginReply.h"
 #include "signin/Module2.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 // SSL_CERT_FILE and SSL_CERT_DIR are read only when an https address is first fetched, once for
@@ -70,6 +72,47 @@ private slots:
             QCOMPARE(check.failure.kind, CheckFailure::Kind::None);
             QCOMPARE(check.key, LoginReply::txtLoginCorrect);
             QCOMPARE(SystemTrust::placesRead(), 1);
+        }
+    }
+
+    // What a browser refuses even from an authority it trusts: the page override and the
+    // sign-in refuse it alike; a sound leaf passes both.
+    void refusedWhoeverSignedIt_data() { NetworkParts::leafRows(); }
+
+    void refusedWhoeverSignedIt()
+    {
+        QFETCH(QString, refused);
+        const QString name = NetworkParts::makeRowLeaf(m_tls.certificates);
+        QVERIFY(!name.isEmpty());
+        const QString dir = m_tls.certificates.leaves();
+        const QList<QSslCertificate> chain
+            = QSslCertificate::fromPath(dir + QLatin1Char('/') + name + QStringLiteral(".pem"));
+        QCOMPARE(chain.size(), 1);
+        const QString host = QStringLiteral("127.0.0.1");
+        const QStringList why = SystemTrust::refusals(chain, host);
+        QCOMPARE(why, refused.isEmpty() ? QStringList() : QStringList { refused });
+        // The page override's own question.
+        QCOMPARE(SystemTrust::trusted(chain, host), refused.isEmpty());
+
+        // The sign-in, against openssl's own server with that leaf, serving a correct reply from
+        // its folder; the server takes any key.
+        QFile reply(dir + QStringLiteral("/login.php"));
+        QVERIFY(reply.open(QIODevice::WriteOnly));
+        reply.write("<BODY>r><br><h1>Login</h1>\n");
+        reply.close();
+        NetworkParts::OpenSslServer server;
+        server.process.setWorkingDirectory(dir);
+        QVERIFY(server.start(dir + QLatin1Char('/') + name + QStringLiteral(".pem"),
+            dir + QLatin1Char('/') + name + QStringLiteral(".key"),
+            { "-WWW", "-cipher", "DEFAULT@SECLEVEL=0" }));
+        const Module2::LoginCheck check
+            = Module2::FetchLoginReply(server.base() + QStringLiteral("/login.php"));
+        if (refused.isEmpty()) {
+            QCOMPARE(check.failure.kind, CheckFailure::Kind::None);
+            QCOMPARE(check.key, LoginReply::txtLoginCorrect);
+        } else {
+            QCOMPARE(check.failure.kind, CheckFailure::Kind::Certificate);
+            QVERIFY(check.key.isEmpty());
         }
     }
 };
