@@ -194,7 +194,8 @@ private slots:
                 if (!answering)
                     return std::nullopt;
                 return stored;
-            } });
+            },
+            {}, {}, {} });
         frmLogin* d = start();
         type(
             d, QStringLiteral("alice"), QStringLiteral("old secret"), QStringLiteral("demo"), true);
@@ -278,7 +279,8 @@ private slots:
                 QTimer::singleShot(300, &wait, &QEventLoop::quit);
                 wait.exec();
                 return QStringLiteral("wonderland");
-            } });
+            },
+            {}, {}, {} });
         main->menuEntry(QStringLiteral("login"))->trigger();
         QVERIFY(closed);
         QCOMPARE(contents(LoadName), QByteArray("alice"));
