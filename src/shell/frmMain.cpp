@@ -188,7 +188,12 @@ void frmMain::prepareBrowser()
             m_browser->warmUp();
             // Drawing the hidden view once readies its scene, which its first showing after the
             // tick would otherwise have to do.
-            QTimer::singleShot(0, this, [this] { m_browser->widget()->grab(); });
+            QTimer::singleShot(0, this, [this] {
+                grab();
+                // The hidden window's own native window and drawing surface, made now, so its
+                // showing after the tick leaves the page's request waiting less.
+                QTimer::singleShot(0, this, [this] { winId(); });
+            });
         });
     });
 }
