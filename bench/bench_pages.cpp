@@ -319,7 +319,7 @@ int program(int argc, char** argv)
             main->browser()->Navigate(address);
             renders.push_back(ms(watch.waitPainted(view, 20000) - start));
             if (debug) {
-                std::fprintf(stderr, "again:\n");
+                std::fprintf(stderr, "again at %.6f s:\n", start / 1e9);
                 trace.print(start);
             }
         }
@@ -684,6 +684,12 @@ int main(int argc, char** argv)
             if (kind == 0) {
                 p.write("render\n");
                 const auto again = lineFrom(p, "render", 60000);
+                if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+                    const std::lock_guard<std::mutex> lock(league.mutex);
+                    for (const auto& [target, at] : league.seen)
+                        std::fprintf(stderr, "  league: %s at %.6f s\n", target.c_str(), at / 1e9);
+                    league.seen.clear();
+                }
                 const QList<QByteArray> f = firstLine.split(' ');
                 if (round > 0 && again) {
                     okPainted.push_back(f.value(1).toDouble());

@@ -2,8 +2,12 @@
 # Runs the benchmarks: each figure beside its floor, in interleaved pairs after a warm-up, with a
 # met or missed line per goal. Writes the table to bench/RESULTS.md. Exits 0 whatever the figures:
 # a benchmark is not a test.
+# With row names after the build folder (launch, signin, pages, accessibility) runs only those
+# and prints them without writing the table.
 set -euo pipefail
-build=${1:?usage: bench.sh BUILD_DIR}
+build=${1:?usage: bench.sh BUILD_DIR [launch|signin|pages|accessibility]...}
+shift
+rows=" ${*:-launch signin pages accessibility} "
 here=$(cd "$(dirname "$0")/.." && pwd)
 export PAIRS=${PAIRS:-9}
 
@@ -60,11 +64,15 @@ launch_pairs() {
 
 {
   echo "medians of $PAIRS interleaved pairs after a warm-up; ranges in brackets; $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
-  launch_pairs
-  "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin"
-  "$build/bench/bench_pages"
-  "$build/bench/bench_pages" --accessibility
+  case "$rows" in *" launch "*) launch_pairs ;; esac
+  case "$rows" in *" signin "*) "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin" ;; esac
+  case "$rows" in *" pages "*) "$build/bench/bench_pages" ;; esac
+  case "$rows" in *" accessibility "*) "$build/bench/bench_pages" --accessibility ;; esac
 } | tee "$tmp/results.txt"
+[ "$#" -gt 0 ] && exit 0
+
+# The findings written by hand below the figures stay.
+findings=$(sed -n '/^## Findings/,$p' "$here/bench/RESULTS.md" 2>/dev/null || true)
 
 {
   echo "# Benchmark results"
@@ -76,5 +84,9 @@ launch_pairs() {
   echo '```'
   cat "$tmp/results.txt"
   echo '```'
+  if [ -n "$findings" ]; then
+    echo
+    echo "$findings"
+  fi
 } >"$here/bench/RESULTS.md"
 exit 0
