@@ -741,10 +741,10 @@ int main(int argc, char** argv)
     std::printf("OK -> title page painted: %.1f ms (%.1f-%.1f), 2000 ms of it Timer2\n", okP.median,
         okP.low, okP.high);
     line("Timer2 tick -> title page painted", tickP, "ms", "same page in the running engine", rend,
-        spread(tickRatio), "at most 1.5", spread(tickRatio).median <= 1.5);
+        spread(tickRatio), "at most 1.3", spread(tickRatio).median <= 1.3);
     line("memory, title page shown (distinct physical pages of the tree)", spread(oursMb), "MB",
-        "bare QtWebEngine view", spread(bareMb), spread(bareRatio), "below 1.0",
-        spread(bareRatio).median < 1.0);
+        "bare QtWebEngine view", spread(bareMb), spread(bareRatio), "at most 0.95",
+        spread(bareRatio).median <= 0.95);
     if (!chromeMb.empty())
         line("memory against chromium --app", spread(oursMb), "MB", "chromium --app",
             spread(chromeMb), spread(chromeRatio), "at most 0.6",

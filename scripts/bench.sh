@@ -57,8 +57,8 @@ launch_pairs() {
     function hi(s, a, n) { n = split(s, a, " "); return a[n] }
     BEGIN {
       n = split(r, all, " ")
-      printf "launch -> login dialog on screen: %.1f ms (%.1f-%.1f); bare two-field dialog %.1f ms (%.1f-%.1f); ratio %.2f (%.2f-%.2f over %d pairs); goal at most 1.2: %s\n",
-        mid(o), lo(o), hi(o), mid(f), lo(f), hi(f), mid(r), lo(r), hi(r), n, mid(r) <= 1.2 ? "met" : "missed"
+      printf "launch -> login dialog on screen: %.1f ms (%.1f-%.1f); bare two-field dialog %.1f ms (%.1f-%.1f); ratio %.2f (%.2f-%.2f over %d pairs); goal at most 1.15: %s\n",
+        mid(o), lo(o), hi(o), mid(f), lo(f), hi(f), mid(r), lo(r), hi(r), n, mid(r) <= 1.15 ? "met" : "missed"
     }'
 }
 

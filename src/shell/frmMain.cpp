@@ -186,12 +186,11 @@ void frmMain::prepareBrowser()
         browser();
         QTimer::singleShot(0, this, [this] {
             m_browser->warmUp();
-            // Drawing the hidden view once readies its scene, which its first showing after the
-            // tick would otherwise have to do.
+            // Drawing the hidden window once readies its widgets and the view's scene, and its
+            // native window is made now: its showing after the tick holds the thread the page's
+            // request starts on, so it should do as little as it can.
             QTimer::singleShot(0, this, [this] {
                 grab();
-                // The hidden window's own native window and drawing surface, made now, so its
-                // showing after the tick leaves the page's request waiting less.
                 QTimer::singleShot(0, this, [this] { winId(); });
             });
         });
