@@ -232,6 +232,44 @@ int main(int argc, char** argv)
 
     // The key comes last, after all the padding, so every byte must be read.
     league.setLoginMode(league::LoginMode::HugeTail);
+    // Each in a fresh process, so its peak memory is its own; the time, mostly the process's
+    // start, is no goal. First, while this process is small: a child's peak counts what it
+    // shared of its parent before it ran curl or the fetch.
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> peaks;
+    for (const std::size_t mb : { 1, 64, 256 }) {
+        league.setHugeBytes(mb << 20);
+        signIn(self, address); // warm-up
+        curl(address);
+        std::vector<double> ours, theirs, ourPeak, theirPeak;
+        bool allCorrect = true;
+        for (int i = 0; i < pairs; ++i) {
+            Run a, b;
+            if (i % 2) {
+                b = curl(address);
+                a = signIn(self, address);
+            } else {
+                a = signIn(self, address);
+                b = curl(address);
+            }
+            const QList<QByteArray> fields = a.out.trimmed().split(' ');
+            allCorrect = allCorrect && fields.value(1) == "correct";
+            ours.push_back(fields.value(0).toDouble());
+            theirs.push_back(b.out.toDouble());
+            ourPeak.push_back(a.peakMb);
+            theirPeak.push_back(b.peakMb);
+        }
+        peaks.push_back(median(ourPeak));
+        std::printf("sign-in fetch %3zu MB in a process of its own: peak %5.1f MB; curl peak %5.1f "
+                    "MB; time %.1f ms against curl's %.1f ms, no goal%s\n",
+            mb, median(ourPeak), median(theirPeak), median(ours), median(theirs),
+            allCorrect ? "" : " WRONG VERDICT");
+    }
+    const auto [least, most] = std::minmax_element(peaks.begin(), peaks.end());
+    std::printf("sign-in fetch peak memory from 1 to 256 MB grows by %.1f MB; goal independent of "
+                "the reply's size (at most 5 MB): %s\n",
+        *most - *least, *most - *least <= 5 ? "met" : "missed");
+
     // A player waits for the fetch in the program already running, never for a fresh one.
     for (const std::size_t mb : { 1, 64, 256 }) {
         league.setHugeBytes(mb << 20);
@@ -268,42 +306,6 @@ int main(int argc, char** argv)
             allCorrect ? "" : " WRONG VERDICT", r.median <= 1.5 ? "met" : "missed");
     }
 
-    // Each in a fresh process, so its peak memory is its own; the time, mostly the process's
-    // start, is no goal.
-    const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> peaks;
-    for (const std::size_t mb : { 1, 64, 256 }) {
-        league.setHugeBytes(mb << 20);
-        signIn(self, address); // warm-up
-        curl(address);
-        std::vector<double> ours, theirs, ourPeak, theirPeak;
-        bool allCorrect = true;
-        for (int i = 0; i < pairs; ++i) {
-            Run a, b;
-            if (i % 2) {
-                b = curl(address);
-                a = signIn(self, address);
-            } else {
-                a = signIn(self, address);
-                b = curl(address);
-            }
-            const QList<QByteArray> fields = a.out.trimmed().split(' ');
-            allCorrect = allCorrect && fields.value(1) == "correct";
-            ours.push_back(fields.value(0).toDouble());
-            theirs.push_back(b.out.toDouble());
-            ourPeak.push_back(a.peakMb);
-            theirPeak.push_back(b.peakMb);
-        }
-        peaks.push_back(median(ourPeak));
-        std::printf("sign-in fetch %3zu MB in a process of its own: peak %5.1f MB; curl peak %5.1f "
-                    "MB; time %.1f ms against curl's %.1f ms, no goal%s\n",
-            mb, median(ourPeak), median(theirPeak), median(ours), median(theirs),
-            allCorrect ? "" : " WRONG VERDICT");
-    }
-    const auto [least, most] = std::minmax_element(peaks.begin(), peaks.end());
-    std::printf("sign-in fetch peak memory from 1 to 256 MB grows by %.1f MB; goal independent of "
-                "the reply's size (at most 5 MB): %s\n",
-        *most - *least, *most - *least <= 5 ? "met" : "missed");
     Forms::destroyAll();
     return 0;
 }
