@@ -106,6 +106,7 @@ QString failureReason(const QWebEngineDownloadRequest& download)
         return QStringLiteral("The server sent less than it announced.");
     return download.interruptReasonString();
 }
+
 // A sample of what league pages hold, in their typeface: headings, links in a row, a table.
 const QString WarmUpScript = QStringLiteral(R"((function () {
   const d = document, b = d.body || d.documentElement.appendChild(d.createElement('body'));
