@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -143,6 +144,51 @@ public slots:
     }
 };
 
+// With BENCH_DEBUG: when each step of the first page happened, for finding where its time goes.
+class StepTrace : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<std::pair<qint64, QByteArray>> steps;
+    void note(const QByteArray& what) { steps.emplace_back(nowNs(), what); }
+    void attach(QWidget* view)
+    {
+        QObject* page = pageOf(view);
+        if (!page)
+            return;
+        connectByName(page, "loadStarted()", this, "started()");
+        connectByName(page, "loadProgress(int)", this, "progress(int)");
+        connectByName(page, "urlChanged(QUrl)", this, "url(QUrl)");
+        connectByName(page, "renderProcessPidChanged(qint64)", this, "pid(qint64)");
+        connectByName(page, "loadFinished(bool)", this, "finished(bool)");
+    }
+    void print(qint64 tickAt) const
+    {
+        for (const auto& [at, what] : steps)
+            std::fprintf(stderr, "  %+8.1f ms %s\n", ms(at - tickAt), what.constData());
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Expose
+            || e->type() == QEvent::UpdateRequest)
+            note(QByteArray(o->metaObject()->className()) + " event "
+                + QByteArray::number(e->type()));
+        return false;
+    }
+
+public slots:
+    void started() { note("loadStarted"); }
+    void progress(int p) { note("loadProgress " + QByteArray::number(p)); }
+    void url(const QUrl& u) { note("urlChanged " + u.toEncoded()); }
+    void pid(qint64 p) { note("renderProcessPid " + QByteArray::number(p)); }
+    void finished(bool ok)
+    {
+        note("loadFinished " + QByteArray::number(ok) + " renderer "
+            + QByteArray::number(sender()->property("renderProcessPid").toLongLong()));
+    }
+};
+
 bool pageWatched(frmMain* main)
 {
     return main->property("benchWatched").toBool();
@@ -165,6 +211,8 @@ int program(int argc, char** argv)
 
     qint64 okAt = 0, verdictAt = 0, tickAt = 0;
     PaintWatch watch;
+    const bool debug = qEnvironmentVariableIsSet("BENCH_DEBUG");
+    StepTrace trace;
     QPointer<frmMain> main = Forms::instance<frmMain>();
     QTimer drive;
     drive.setInterval(2);
@@ -201,6 +249,8 @@ int program(int argc, char** argv)
         // The view appears during the wait; watch it from its first page on.
         if (main && main->hasBrowser() && !pageWatched(main)) {
             watch.attach(main->findChild<QWidget*>(QStringLiteral("browser")));
+            if (debug)
+                trace.attach(main->findChild<QWidget*>(QStringLiteral("browser")));
             main->setProperty("benchWatched", true);
         }
         lastBeat = nowNs();
@@ -209,7 +259,23 @@ int program(int argc, char** argv)
     // Start-up as the program's own: load, with the login dialog inside, then show.
     if (!Forms::get<frmMain>())
         return 3;
+    if (debug) {
+        QObject* page = pageOf(main->findChild<QWidget*>(QStringLiteral("browser")));
+        trace.note("dialog returned; renderer "
+            + QByteArray::number(page ? page->property("renderProcessPid").toLongLong() : -1));
+    }
+    if (debug) {
+        main->installEventFilter(&trace);
+        if (auto* quick = qobject_cast<QQuickWidget*>(
+                main->findChild<QWidget*>(QStringLiteral("browser"))->focusProxy()))
+            QObject::connect(
+                quick->quickWindow(), &QQuickWindow::afterRendering, &trace,
+                [&trace] { trace.note("frame"); }, Qt::DirectConnection);
+    }
     main->show();
+    trace.note("main shown");
+    if (debug && main->windowHandle())
+        main->windowHandle()->installEventFilter(&trace);
     if (!main->hasBrowser())
         return 3;
     QWidget* view = main->findChild<QWidget*>(QStringLiteral("browser"));
@@ -223,13 +289,23 @@ int program(int argc, char** argv)
     if (qEnvironmentVariableIsSet("BENCH_DEBUG"))
         std::fprintf(stderr, "tick->shown %.1f shown->loaded %.1f loaded->painted %.1f\n",
             ms(shownAt - tickAt), ms(watch.loadedAt - shownAt), ms(painted - watch.loadedAt));
+    if (debug) {
+        trace.print(tickAt);
+        std::fprintf(stderr, "tick at %.6f s\n", tickAt / 1e9);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        maps.open(QIODevice::ReadOnly);
+        const QByteArray all = maps.readAll();
+        for (const char* lib : { "libLLVM", "swrast_dri", "libGLX_mesa", "libEGL_mesa" })
+            std::fprintf(stderr, "%s %s\n", lib, all.contains(lib) ? "mapped" : "not mapped");
+        std::fprintf(stderr, "QT_QUICK_BACKEND=%s\n", qgetenv("QT_QUICK_BACKEND").constData());
+    }
     drive.stop();
 
     // Whether the engine was started with the tree of a page for screen readers.
     std::printf("tree %d\n",
         qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--force-renderer-accessibility") ? 1 : 0);
-    std::printf("first %.1f %.1f %.1f %.1f\n", ms(painted - okAt), ms(painted - tickAt),
-        ms(verdictAt - okAt), ms(longestPause));
+    std::printf("first %.1f %.1f %.1f %.1f %lld\n", ms(painted - okAt), ms(painted - tickAt),
+        ms(verdictAt - okAt), ms(longestPause), tickAt);
     std::printf("ready\n");
     std::fflush(stdout);
 
@@ -242,9 +318,14 @@ int program(int argc, char** argv)
             main->browser()->Navigate(QStringLiteral("about:blank"));
             watch.waitPainted(view, 20000);
             watch.reset();
+            trace.steps.clear();
             const qint64 start = nowNs();
             main->browser()->Navigate(address);
             renders.push_back(ms(watch.waitPainted(view, 20000) - start));
+            if (debug) {
+                std::fprintf(stderr, "again at %.6f s:\n", start / 1e9);
+                trace.print(start);
+            }
         }
         std::sort(renders.begin(), renders.end());
         std::printf("%s %.1f\n", label, renders[1]);
@@ -646,12 +727,16 @@ int main(int argc, char** argv)
             QTemporaryDir profile;
             if (kind == 0) {
                 // Trial engine switches for the program alone, to weigh each choice.
-                if (qEnvironmentVariableIsSet("BENCH_PROGRAM_FLAGS")) {
-                    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                if (qEnvironmentVariableIsSet("BENCH_PROGRAM_FLAGS"))
                     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                         qEnvironmentVariable("BENCH_PROGRAM_FLAGS"));
-                    p.setProcessEnvironment(env);
-                }
+                // Trial variables for the program alone, as NAME=VALUE separated by spaces.
+                const QStringList trial
+                    = qEnvironmentVariable("BENCH_PROGRAM_ENV").split(u' ', Qt::SkipEmptyParts);
+                for (const QString& pair : trial)
+                    env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+                p.setProcessEnvironment(env);
                 p.start(self, programArgs);
                 const auto first = lineFrom(p, "first", 120000);
                 if (!first || !lineFrom(p, "ready", 60000)) {
@@ -662,6 +747,13 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 firstLine = *first;
+                if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+                    const qint64 tickAt = first->split(' ').value(5).toLongLong();
+                    const qint64 asked = league.arrival("/demo/fr_title.php?l=demo", tickAt, 1000);
+                    std::fprintf(stderr,
+                        "  title page asked at the league %+.1f ms after the tick\n",
+                        asked ? ms(asked - tickAt) : -1.0);
+                }
             } else if (kind == 1) {
                 p.start(floorView, { title });
                 if (!lineFrom(p, "loaded", 120000)) {
@@ -691,6 +783,12 @@ int main(int argc, char** argv)
             if (kind == 0) {
                 p.write("render\n");
                 const auto again = lineFrom(p, "render", 60000);
+                if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+                    const std::lock_guard<std::mutex> lock(league.mutex);
+                    for (const auto& [target, at] : league.seen)
+                        std::fprintf(stderr, "  league: %s at %.6f s\n", target.c_str(), at / 1e9);
+                    league.seen.clear();
+                }
                 const QList<QByteArray> f = firstLine.split(' ');
                 if (round > 0 && again) {
                     okPainted.push_back(f.value(1).toDouble());
@@ -742,10 +840,10 @@ int main(int argc, char** argv)
     std::printf("OK -> title page painted: %.1f ms (%.1f-%.1f), 2000 ms of it Timer2\n", okP.median,
         okP.low, okP.high);
     line("Timer2 tick -> title page painted", tickP, "ms", "same page in the running engine", rend,
-        spread(tickRatio), "at most 1.5", spread(tickRatio).median <= 1.5);
+        spread(tickRatio), "at most 1.3", spread(tickRatio).median <= 1.3);
     line("memory, title page shown (distinct physical pages of the tree)", spread(oursMb), "MB",
-        "bare QtWebEngine view", spread(bareMb), spread(bareRatio), "below 1.0",
-        spread(bareRatio).median < 1.0);
+        "bare QtWebEngine view", spread(bareMb), spread(bareRatio), "at most 0.95",
+        spread(bareRatio).median <= 0.95);
     if (!chromeMb.empty())
         line("memory against chromium --app", spread(oursMb), "MB", "chromium --app",
             spread(chromeMb), spread(chromeRatio), "at most 0.6",

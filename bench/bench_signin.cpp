@@ -232,16 +232,18 @@ int main(int argc, char** argv)
 
     // The key comes last, after all the padding, so every byte must be read.
     league.setLoginMode(league::LoginMode::HugeTail);
+    // Each in a fresh process, so its peak memory is its own; the time, mostly the process's
+    // start, is no goal. First, while this process is small: a child's peak counts what it
+    // shared of its parent before it ran curl or the fetch.
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> peaks;
     for (const std::size_t mb : { 1, 64, 256 }) {
         league.setHugeBytes(mb << 20);
         signIn(self, address); // warm-up
         curl(address);
-        std::vector<double> ours, theirs, ratios, ourPeak, theirPeak;
+        std::vector<double> ours, theirs, ourPeak, theirPeak;
         bool allCorrect = true;
         for (int i = 0; i < pairs; ++i) {
-            // Alternate who goes first, so neither always finds the caches warm.
             Run a, b;
             if (i % 2) {
                 b = curl(address);
@@ -254,21 +256,56 @@ int main(int argc, char** argv)
             allCorrect = allCorrect && fields.value(1) == "correct";
             ours.push_back(fields.value(0).toDouble());
             theirs.push_back(b.out.toDouble());
-            ratios.push_back(ours.back() / theirs.back());
             ourPeak.push_back(a.peakMb);
             theirPeak.push_back(b.peakMb);
         }
-        const Spread r = spread(ratios);
         peaks.push_back(median(ourPeak));
-        std::printf("sign-in fetch %3zu MB: %7.1f ms, peak %5.1f MB; curl %7.1f ms, peak %5.1f MB; "
-                    "ratio %.2f (%.2f-%.2f over %d pairs)%s; goal at most 1.5: %s\n",
-            mb, median(ours), median(ourPeak), median(theirs), median(theirPeak), r.median, r.low,
-            r.high, pairs, allCorrect ? "" : " WRONG VERDICT", r.median <= 1.5 ? "met" : "missed");
+        std::printf("sign-in fetch %3zu MB in a process of its own: peak %5.1f MB; curl peak %5.1f "
+                    "MB; time %.1f ms against curl's %.1f ms, no goal%s\n",
+            mb, median(ourPeak), median(theirPeak), median(ours), median(theirs),
+            allCorrect ? "" : " WRONG VERDICT");
     }
     const auto [least, most] = std::minmax_element(peaks.begin(), peaks.end());
     std::printf("sign-in fetch peak memory from 1 to 256 MB grows by %.1f MB; goal independent of "
                 "the reply's size (at most 5 MB): %s\n",
         *most - *least, *most - *least <= 5 ? "met" : "missed");
+
+    // A player waits for the fetch in the program already running, never for a fresh one.
+    for (const std::size_t mb : { 1, 64, 256 }) {
+        league.setHugeBytes(mb << 20);
+        Module2::FetchLoginReply(address); // warm-up
+        curl(address);
+        std::vector<double> ours, theirs, ratios;
+        bool allCorrect = true;
+        for (int i = 0; i < pairs; ++i) {
+            double a = 0, b = 0;
+            const auto fetch = [&] {
+                QElapsedTimer t;
+                t.start();
+                const Module2::LoginCheck check = Module2::FetchLoginReply(address);
+                a = t.nsecsElapsed() / 1e6;
+                allCorrect = allCorrect && check.key == LoginReply::txtLoginCorrect;
+            };
+            // Alternate who goes first, so neither always finds the caches warm.
+            if (i % 2) {
+                b = curl(address).out.toDouble();
+                fetch();
+            } else {
+                fetch();
+                b = curl(address).out.toDouble();
+            }
+            ours.push_back(a);
+            theirs.push_back(b);
+            ratios.push_back(a / b);
+        }
+        const Spread o = spread(ours), c = spread(theirs), r = spread(ratios);
+        std::printf("sign-in fetch %3zu MB in the running program: %.1f ms (%.1f-%.1f); curl %.1f "
+                    "ms (%.1f-%.1f); ratio %.2f (%.2f-%.2f over %d pairs)%s; goal at most 1.5: "
+                    "%s\n",
+            mb, o.median, o.low, o.high, c.median, c.low, c.high, r.median, r.low, r.high, pairs,
+            allCorrect ? "" : " WRONG VERDICT", r.median <= 1.5 ? "met" : "missed");
+    }
+
     Forms::destroyAll();
     return 0;
 }

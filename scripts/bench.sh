@@ -2,8 +2,12 @@
 # Runs the benchmarks: each figure beside its floor, in interleaved pairs after a warm-up, with a
 # met or missed line per goal. Writes the table to bench/RESULTS.md. Exits 0 whatever the figures:
 # a benchmark is not a test.
+# With row names after the build folder (launch, signin, pages, accessibility) runs only those
+# and prints them without writing the table.
 set -euo pipefail
-build=${1:?usage: bench.sh BUILD_DIR}
+build=${1:?usage: bench.sh BUILD_DIR [launch|signin|pages|accessibility]...}
+shift
+rows=" ${*:-launch signin pages accessibility league} "
 here=$(cd "$(dirname "$0")/.." && pwd)
 export PAIRS=${PAIRS:-9}
 
@@ -53,19 +57,23 @@ launch_pairs() {
     function hi(s, a, n) { n = split(s, a, " "); return a[n] }
     BEGIN {
       n = split(r, all, " ")
-      printf "launch -> login dialog on screen: %.1f ms (%.1f-%.1f); bare two-field dialog %.1f ms (%.1f-%.1f); ratio %.2f (%.2f-%.2f over %d pairs); goal at most 1.2: %s\n",
-        mid(o), lo(o), hi(o), mid(f), lo(f), hi(f), mid(r), lo(r), hi(r), n, mid(r) <= 1.2 ? "met" : "missed"
+      printf "launch -> login dialog on screen: %.1f ms (%.1f-%.1f); bare two-field dialog %.1f ms (%.1f-%.1f); ratio %.2f (%.2f-%.2f over %d pairs); goal at most 1.15: %s\n",
+        mid(o), lo(o), hi(o), mid(f), lo(f), hi(f), mid(r), lo(r), hi(r), n, mid(r) <= 1.15 ? "met" : "missed"
     }'
 }
 
 {
   echo "medians of $PAIRS interleaved pairs after a warm-up; ranges in brackets; $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
-  launch_pairs
-  "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin"
-  "$build/bench/bench_pages"
-  "$build/bench/bench_pages" --accessibility
-  "$here/scripts/bench-league.sh" "$build"
+  case "$rows" in *" launch "*) launch_pairs ;; esac
+  case "$rows" in *" signin "*) "$here/tests/run-isolated.sh" --keyring "$build/bench/bench_signin" ;; esac
+  case "$rows" in *" pages "*) "$build/bench/bench_pages" ;; esac
+  case "$rows" in *" accessibility "*) "$build/bench/bench_pages" --accessibility ;; esac
+  case "$rows" in *" league "*) "$here/scripts/bench-league.sh" "$build" ;; esac
 } | tee "$tmp/results.txt"
+[ "$#" -gt 0 ] && exit 0
+
+# The findings written by hand below the figures stay.
+findings=$(sed -n '/^## Findings/,$p' "$here/bench/RESULTS.md" 2>/dev/null || true)
 
 {
   echo "# Benchmark results"
@@ -77,5 +85,9 @@ launch_pairs() {
   echo '```'
   cat "$tmp/results.txt"
   echo '```'
+  if [ -n "$findings" ]; then
+    echo
+    echo "$findings"
+  fi
 } >"$here/bench/RESULTS.md"
 exit 0

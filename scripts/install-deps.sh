@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+  qt6-base-dev qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   qtkeychain-qt6-dev libcpp-httplib-dev libqt6sql6-sqlite
   xvfb xauth openbox xdotool x11-utils libxcb1-dev
   dbus-daemon gnome-keyring libsecret-1-0

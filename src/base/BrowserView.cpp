@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibrary>
 #include <QNetworkProxyFactory>
@@ -16,6 +17,9 @@
 #include <QOpenGLFunctions>
 #include <QThread>
 #include <QUrl>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 // Qt's own setter of the context all windows share, declared in its private headers.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -65,6 +69,26 @@ private:
     QLabel* m_label;
 };
 
+// An X server without direct rendering, as a virtual or remote one: whatever draws there with
+// GL is the processor. Asked of the server itself, without loading a GL driver.
+bool xServerDrawsInSoftware()
+{
+    const auto* x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    // Mesa renders directly through DRI3 or DRI2; the vendor driver with no DRI says NV-GLX.
+    bool direct = false;
+    for (const char* name : { "DRI3", "DRI2", "NV-GLX" }) {
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection,
+            xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
+        direct = direct || (reply && reply->present);
+        std::free(reply);
+    }
+    return !direct;
+}
+
 // A display drawn by the processor, as on a virtual X server: the engine's own GPU path would
 // only be a second software renderer.
 bool softwareDisplay(QOpenGLContext* context)
@@ -83,14 +107,44 @@ bool softwareDisplay(QOpenGLContext* context)
     return renderer.isEmpty();
 }
 
+// Variables set for the engine's start alone, unless the user set them; programs started later
+// must not inherit them.
+QList<QByteArray>& engineOnlyVariables()
+{
+    static QList<QByteArray> names;
+    return names;
+}
+
+void forEngineOnly(const char* name, const char* value)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return;
+    qputenv(name, value);
+    engineOnlyVariables() << name;
+}
+
+// Once the first view is made, the engine has read them.
+void dropEngineOnlyVariables()
+{
+    for (const QByteArray& name : std::as_const(engineOnlyVariables()))
+        qunsetenv(name.constData());
+    engineOnlyVariables().clear();
+}
+
 // Switches the engine reads once, as it starts; the user's own come after them and so win.
 void tuneEngine(bool software)
 {
     // Pages of the league carry little script: a small young generation is enough (about 1 MB
     // less with the title page shown; no GPU path, about 5 MB less).
     QByteArray flags = "--js-flags=--max-semi-space-size=1";
-    if (software)
+    if (software) {
         flags += " --disable-gpu";
+        // The view's scene drawn in software as well, and no GL driver loaded at all: about
+        // 55 MB less, and no shaders compiled as the main window first shows, which held the
+        // first page back.
+        QCoreApplication::instance()->setProperty(BrowserView::SoftwareSceneProperty, true);
+        forEngineOnly("QT_XCB_GL_INTEGRATION", "none");
+    }
     // Without it a screen reader finds each page empty; the engine reads it only as it starts.
     if (ScreenReader::pagesNeedAccessibility(ScreenReader::listen()))
         flags += " --force-renderer-accessibility";
@@ -106,9 +160,14 @@ void shareGlContexts()
         return;
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
+    // Left unmade where the display draws in software: nothing will draw with it.
+    bool software = xServerDrawsInSoftware();
+    if (!software) {
+        context->create();
+        software = softwareDisplay(context);
+    }
     qt_gl_set_global_share_context(context);
-    tuneEngine(softwareDisplay(context));
+    tuneEngine(software);
 }
 
 // The pages take the proxy the sign-in takes; set once, before the engine starts.
@@ -212,6 +271,7 @@ std::unique_ptr<BrowserView> BrowserView::create(QWidget* parent)
     QString why;
     if (Create make = loadWebModule(&why)) {
         std::unique_ptr<BrowserView> view(make(parent));
+        dropEngineOnlyVariables();
         shareProxyLogins(*view);
         shareTrustAndRoute(*view);
         return view;

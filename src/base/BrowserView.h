@@ -118,6 +118,9 @@ public:
     // not know.
     std::function<bool(const QList<QSslCertificate>& chain, const QString& host)> AuthorityTrusted;
 
+    // Set on the application when pages are to be drawn without GL, before the first view.
+    static constexpr char SoftwareSceneProperty[] = "pagesDrawnInSoftware";
+
     using Factory = std::function<std::unique_ptr<BrowserView>(QWidget* parent)>;
     // Makes the views of the windows; tests put in a stand-in that records what it was asked.
     static std::unique_ptr<BrowserView> create(QWidget* parent);

@@ -200,9 +200,13 @@ void frmMain::prepareBrowser()
         browser();
         QTimer::singleShot(0, this, [this] {
             m_browser->warmUp();
-            // Drawing the hidden view once readies its scene, which its first showing after the
-            // tick would otherwise have to do.
-            QTimer::singleShot(0, this, [this] { m_browser->widget()->grab(); });
+            // Drawing the hidden window once readies its widgets and the view's scene, and its
+            // native window is made now: its showing after the tick holds the thread the page's
+            // request starts on, so it should do as little as it can.
+            QTimer::singleShot(0, this, [this] {
+                grab();
+                QTimer::singleShot(0, this, [this] { winId(); });
+            });
         });
     });
 }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -106,6 +107,20 @@ QString failureReason(const QWebEngineDownloadRequest& download)
         return QStringLiteral("The server sent less than it announced.");
     return download.interruptReasonString();
 }
+
+// A sample of what league pages hold, in their typeface: headings, links in a row, a table.
+const QString WarmUpScript = QStringLiteral(R"((function () {
+  const d = document, b = d.body || d.documentElement.appendChild(d.createElement('body'));
+  const s = d.createElement('div');
+  s.style.cssText = 'font: 15px/1.45 "DejaVu Sans", sans-serif';
+  s.innerHTML = '<h1>Ladder</h1><nav style="display:flex;flex-wrap:wrap;gap:2px 14px">'
+    + '<a href="#s">Standings</a><a href="#h">Hall</a></nav><table><tr><th>Rank</th>'
+    + '<th>Player</th></tr><tr><td>1</td><td><b>Won</b> <i>Lost</i> 0123456789</td></tr>'
+    + '</table><p><small>UTC</small></p>';
+  b.appendChild(s);
+  s.getBoundingClientRect();
+  s.remove();
+})())");
 } // namespace
 
 const QString WebBrowserView::ReloadedText = QStringLiteral(
@@ -114,6 +129,9 @@ const QString WebBrowserView::ReloadedText = QStringLiteral(
 
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
 {
+    // Before the first scene of a view is made.
+    if (QCoreApplication::instance()->property(BrowserView::SoftwareSceneProperty).toBool())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return new WebBrowserView(parent);
 }
 
@@ -590,8 +608,18 @@ void WebBrowserView::warmUp()
 {
     // Only a view that has shown nothing yet; about:blank starts a renderer that the first
     // league page may then use.
-    if (m_view->url().isEmpty())
-        m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+    if (!m_view->url().isEmpty())
+        return;
+    m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+    // Text laid out once in the blank page, then taken away, has the renderer load its fonts
+    // and styles now rather than with the first league page. Nothing leaves the program.
+    QObject::connect(
+        m_view->page(), &QWebEnginePage::loadFinished, m_view,
+        [page = m_view->page()](bool ok) {
+            if (ok && page->url() == QUrl(QStringLiteral("about:blank")))
+                page->runJavaScript(WarmUpScript, QWebEngineScript::ApplicationWorld);
+        },
+        Qt::SingleShotConnection);
 }
 
 bool WebBrowserView::Busy() const
