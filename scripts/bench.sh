@@ -2,10 +2,10 @@
 # Runs the benchmarks: each figure beside its floor, in interleaved pairs after a warm-up, with a
 # met or missed line per goal. Writes the table to bench/RESULTS.md. Exits 0 whatever the figures:
 # a benchmark is not a test.
-# With row names after the build folder (launch, signin, pages, accessibility) runs only those
+# With row names after the build folder (launch, signin, pages, accessibility, league) runs only those
 # and prints them without writing the table.
 set -euo pipefail
-build=${1:?usage: bench.sh BUILD_DIR [launch|signin|pages|accessibility]...}
+build=${1:?usage: bench.sh BUILD_DIR [launch|signin|pages|accessibility|league]...}
 shift
 rows=" ${*:-launch signin pages accessibility league} "
 here=$(cd "$(dirname "$0")/.." && pwd)
