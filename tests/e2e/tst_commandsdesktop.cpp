@@ -69,7 +69,8 @@ class tst_CommandsDesktop : public ProgramDesktopTest
         QStringList lines;
         for (int rank : ranks) {
             if (rank >= 1 && rank <= table.size())
-                lines << QStringLiteral("%1 %2").arg(table[rank - 1].rank).arg(table[rank - 1].name);
+                lines
+                    << QStringLiteral("%1 %2").arg(table[rank - 1].rank).arg(table[rank - 1].name);
         }
         return lines;
     }
@@ -86,9 +87,12 @@ class tst_CommandsDesktop : public ProgramDesktopTest
         if (!startProgram(program))
             return {};
         const QString main = signIn();
-        const bool titled = !main.isEmpty() && QTest::qWaitFor([this] {
-            return requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo"));
-        }, 30000);
+        const bool titled = !main.isEmpty()
+            && QTest::qWaitFor(
+                [this] {
+                    return requested(QStringLiteral("MainSite GET /demo/fr_title.php?l=demo"));
+                },
+                30000);
         if (!titled)
             return {};
         xdotool({ "windowactivate", "--sync", main }, true);
@@ -103,11 +107,13 @@ class tst_CommandsDesktop : public ProgramDesktopTest
             return false;
         type(typed);
         keys({ "Return" });
-        return QTest::qWaitFor([&] {
-            return requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?"
-                                            "template=base&name=alice&pass=wonderland&chal=")
-                + sent + QStringLiteral("&ladd=demo"));
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                return requested(QStringLiteral("CgiSite GET /cgi-bin/ladder/sql/report.cgi?"
+                                                "template=base&name=alice&pass=wonderland&chal=")
+                    + sent + QStringLiteral("&ladd=demo"));
+            },
+            20000);
     }
 
     // The main window active and signed in, over the league's main page.
@@ -297,11 +303,13 @@ private slots:
         QVERIFY(!main.isEmpty());
 
         QVERIFY(reportLoss(QStringLiteral("bob"), QStringLiteral("bob")));
-        QCOMPARE(rankLines({ 14, 15, 16, 17 }),
-            QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }));
+        // Received is not yet written: the ranks are read from the league's store until its
+        // commit shows, and the report was sent once.
+        QTRY_COMPARE_WITH_TIMEOUT(rankLines({ 14, 15, 16, 17 }),
+            QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }), 20000);
+        QCOMPARE(m_league.requests().filter(QStringLiteral("/report.cgi?")).size(), 1);
 
-        const QString standings
-            = QStringLiteral("/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
+        const QString standings = QStringLiteral("/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
         keys({ "F8" });
         QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
         keys({ "Return" });
@@ -312,8 +320,8 @@ private slots:
         const httplib::Result page = client.Get(standings.toStdString());
         QVERIFY(page);
         const QString html = QString::fromStdString(page->body);
-        const QRegularExpression row(QStringLiteral(
-            "<tr><td class=\"n\">(\\d+)</td><td><a href=\"[^\"]*\">([^<]*)</a>"));
+        const QRegularExpression row(
+            QStringLiteral("<tr><td class=\"n\">(\\d+)</td><td><a href=\"[^\"]*\">([^<]*)</a>"));
         QStringList shown;
         for (auto it = row.globalMatch(html); it.hasNext();) {
             const auto match = it.next();
