@@ -617,18 +617,18 @@ private slots:
     void downloadStormIsRefusedAtOnce()
     {
         const QString folder = emptyDownloadFolder();
+        const QString staging = stagingFolder();
         RawHttpServer server;
         server.respond = [](const QByteArray& request) -> QByteArray {
             if (request.startsWith("GET /file"))
                 return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                        "Content-Disposition: attachment; filename=storm.bin\r\n"
                        "Content-Length: 5\r\nConnection: close\r\n\r\nstorm";
-            if (request.startsWith("GET /calm"))
-                return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
-                       "\r\n<title>Calm</title>calm";
+            // Forty offers, ten a second, then it says it has stopped.
             return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                   "<title>Storm</title><script>let n = 0; setInterval(() => "
-                   "{ const a = document.createElement('a'); a.href = '/file?' + n++; "
+                   "<title>Storm</title><script>let n = 0; const storm = setInterval(() => "
+                   "{ if (n == 40) { clearInterval(storm); fetch('/stopped'); return; } "
+                   "const a = document.createElement('a'); a.href = '/file?' + n++; "
                    "a.download = ''; a.click(); }, 100)</script>";
         };
         QVERIFY(server.listen());
@@ -659,18 +659,22 @@ private slots:
         const auto before = offers();
         QTRY_VERIFY_WITH_TIMEOUT(offers() > before + 10, 30000);
         QCOMPARE(asked, 1);
-        // The storm stops with its page; only then can the private folder be seen empty, as
-        // each offer holds a file there for a moment.
-        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/calm"));
-        QTRY_VERIFY_WITH_TIMEOUT(window.brwWebBrowser()->LocationName() == QLatin1String("Calm")
-                && !window.brwWebBrowser()->Busy(),
-            30000);
+        // Each offer holds a file in the private folder for a moment: it is seen empty only once
+        // the storm has stopped and its last offers have been refused.
+        const auto stopped = [&server] {
+            return int(server.requestLines.count("GET /stopped HTTP/1.1"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stopped(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
-        // The user's own next page may offer again.
+        QCOMPARE(asked, 1);
+        // The user's own next page may offer again; the window stays until that storm is over.
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
         QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(stopped(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
     }
 
     void oddNamesAreSavedSensibly_data()
