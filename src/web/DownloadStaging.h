@@ -32,7 +32,7 @@ public:
     // only making it, or could not lock it) once nothing inside has changed for a day and no
     // process of this user holds anything inside open. Gives the names removed.
     static QStringList removeLeftOvers(const QString& cache, const QDateTime& now);
-    static constexpr qint64 UnlockedAgeSecs = 24 * 60 * 60;
+    static constexpr qint64 UnlockedAgeSecs = qint64(24) * 60 * 60;
 
 private:
     bool make();
