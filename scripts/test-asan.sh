@@ -24,4 +24,5 @@ export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:verify_asan_link_o
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
-exec ctest --output-on-failure -j"$(nproc)"
+# A test that hangs under the sanitizers ends at 15 minutes, so the lane keeps CI within its time.
+exec ctest --output-on-failure -j"$(nproc)" --timeout 900

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "AccessibleMarks.h"
 
+#include "ForeignAccessible.h"
+
 #include <QAccessible>
 #include <QHash>
 #include <QObject>
@@ -46,13 +48,12 @@ bool focusBeforeCaret(QAccessibleEvent* event)
     }
     if (event->type() != QAccessible::TextCaretMoved)
         return true;
+    // A web page's box is the engine's own interface.
     QAccessibleInterface* iface = event->accessibleInterface();
-    if (!iface || !iface->isValid() || !iface->state().focused
-        || QAccessible::uniqueId(iface) == all.focus)
+    if (!iface || !ForeignAccessible::focused(iface) || QAccessible::uniqueId(iface) == all.focus)
         return true;
     all.focus = all.toldFocus = QAccessible::uniqueId(iface);
-    QAccessibleEvent focus(iface, QAccessible::Focus);
-    AccessibleMarks::send(&focus);
+    ForeignAccessible::sendFocus(iface);
     return true;
 }
 

@@ -66,6 +66,9 @@ public:
         QString site;
         // The view's number for the page that offered it; a page that replaces it has another.
         int page = 0;
+        // Why the view cannot fetch the file at all, as "<folder> cannot be written": it is
+        // refused, and only told. Empty when it is being fetched.
+        QString unstaged;
     };
     std::function<void(const Offer&)> DownloadOffered;
     // A download's progress. path is the view's own file in the private folder: the window moves
@@ -88,6 +91,8 @@ public:
         quint32 id = 0;
         // Why it failed, in the engine's words.
         QString reason;
+        // Failed before any of it was fetched: the offer's unstaged is the reason.
+        bool unstaged = false;
     };
     std::function<void(const Download&)> DownloadProgress;
     // Stops a download the view offered, and removes what it fetched of it.

@@ -5,8 +5,8 @@
 #include "DownloadQuestions.h"
 #include "DownloadTarget.h"
 #include "DownloadsList.h"
-#include "base/ProgramEnd.h"
 #include "base/LiveStatus.h"
+#include "base/ProgramEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,14 +66,31 @@ QList<quint32> BrowserDownloads::running() const
 
 void BrowserDownloads::offered(const BrowserView::Offer& offer)
 {
-    // One question at a time: what the page offers meanwhile is refused unasked, and so is all
-    // a page offers once the user refused its further downloads.
-    if (m_saveQuestion || m_items.contains(offer.id) || offer.page == m_refusedPage) {
+    if (m_items.contains(offer.id) || offer.page == m_refusedPage) {
         m_view.CancelDownload(offer.id);
         return;
     }
     Item item;
     item.name = DownloadTarget::safeName(offer.suggestedName);
+    // Nothing was fetched, so there is nothing to ask: the list and the announcement say why.
+    if (!offer.unstaged.isEmpty()) {
+        item.phase = Phase::Ended;
+        m_items.insert(offer.id, item);
+        BrowserView::Download failed;
+        failed.id = offer.id;
+        failed.path = QDir(DownloadTarget::folder()).filePath(item.name);
+        failed.state = BrowserView::Download::State::Failed;
+        failed.reason = offer.unstaged;
+        failed.unstaged = true;
+        show(failed);
+        return;
+    }
+    // One question at a time: what the page offers meanwhile is refused unasked, and so is all
+    // a page offers once the user refused its further downloads.
+    if (m_saveQuestion) {
+        m_view.CancelDownload(offer.id);
+        return;
+    }
     m_items.insert(offer.id, item);
     // On the heap and without a loop of its own, so an unload of the window cannot pull it
     // away from under a waiting caller.

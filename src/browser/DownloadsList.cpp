@@ -135,8 +135,16 @@ QString DownloadsList::stateText(const BrowserView::Download& download)
     case State::Failed:
         break;
     }
+    if (download.unstaged)
+        return unstagedText(download);
     return download.reason.isEmpty() ? QStringLiteral("Failed")
                                      : QStringLiteral("Failed: %1").arg(download.reason);
+}
+
+QString DownloadsList::unstagedText(const BrowserView::Download& download)
+{
+    return QStringLiteral("%1 cannot be saved: %2")
+        .arg(QFileInfo(download.path).fileName(), download.reason);
 }
 
 QString DownloadsList::titleText(const BrowserView::Download& download)
@@ -155,7 +163,8 @@ QString DownloadsList::titleText(const BrowserView::Download& download)
     case State::Finished:
         return QStringLiteral("Saved %1").arg(name);
     case State::Failed:
-        return QStringLiteral("Download failed: %1").arg(name);
+        return download.unstaged ? unstagedText(download)
+                                 : QStringLiteral("Download failed: %1").arg(name);
     case State::Cancelled:
         break;
     }

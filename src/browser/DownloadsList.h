@@ -29,6 +29,8 @@ public:
     // these texts.
     static QString stateText(const BrowserView::Download& download);
     static QString titleText(const BrowserView::Download& download);
+    // A file that could not even be fetched: "<file> cannot be saved: <why>".
+    static QString unstagedText(const BrowserView::Download& download);
 
     // Cancel was pressed on a running download.
     std::function<void(quint32 id)> CancelRequested;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "GiveWay.h"
 
+#include "base/PageOrigin.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QVariant>
@@ -26,25 +28,35 @@ GiveWay::GiveWay(QWebEnginePage* page)
     everyGiveWay() << this;
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &GiveWay::timeUp);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (std::exchange(m_endedForOther, false) && !m_ending) {
-            // The page is shown again, on a renderer of its own.
-            QTimer::singleShot(0, this, [this] {
-                if (!m_page)
-                    return;
-                m_page->triggerAction(QWebEnginePage::Reload);
-                if (ReloadedForOther)
-                    ReloadedForOther();
-            });
-            return;
-        }
-        if (!m_ending)
-            return;
-        m_ending = false;
-        // The engine ends the navigation the dead renderer held; the user's is done again.
-        if (auto again = std::exchange(m_again, nullptr))
-            QTimer::singleShot(0, this, std::move(again));
-    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            if (std::exchange(m_endedForOther, false) && !m_ending) {
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_page)
+                        return;
+                    // An address with the password is an action of the player's: sent once.
+                    if (PageOrigin::carriesPassword(m_page->url())) {
+                        if (HeldForOther)
+                            HeldForOther();
+                        return;
+                    }
+                    // The page is shown again, on a renderer of its own.
+                    m_page->triggerAction(QWebEnginePage::Reload);
+                    if (ReloadedForOther)
+                        ReloadedForOther();
+                });
+                return;
+            }
+            if (!m_ending) {
+                if (status != QWebEnginePage::NormalTerminationStatus && RendererEnded)
+                    RendererEnded();
+                return;
+            }
+            m_ending = false;
+            // The engine ends the navigation the dead renderer held; the user's is done again.
+            if (auto again = std::exchange(m_again, nullptr))
+                QTimer::singleShot(0, this, std::move(again));
+        });
 }
 
 GiveWay::~GiveWay()

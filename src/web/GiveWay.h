@@ -27,6 +27,12 @@ public:
     // Called when this page was reloaded because another page's renderer, which it shared, had
     // to be ended; the page lost what it held.
     std::function<void()> ReloadedForOther;
+    // The same, for a page whose address carries the password: it is not loaded again, since
+    // that would send the player's action a second time.
+    std::function<void()> HeldForOther;
+    // The page's renderer ended, neither by this nor at the program's end: crashed, or killed
+    // by someone else. The page is not loaded again on its own.
+    std::function<void()> RendererEnded;
 
     // Held while a page's question (a script dialog, a leave-page question, a password, a file
     // chooser) waits for the user.

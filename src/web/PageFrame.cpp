@@ -3,10 +3,14 @@
 #include "PageFrame.h"
 
 #include "FindBar.h"
+#include "base/LiveStatus.h"
 
 #include <QChildEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,15 +24,52 @@ constexpr int WheelNotch = 120;
 const QString FrameName = QStringLiteral("pageFrame");
 } // namespace
 
+const QString PageFrame::ReloadedText = QStringLiteral(
+    "This page was loaded again: it shared its renderer with a page in the other window that "
+    "stopped answering, and that renderer was ended.");
+const QString PageFrame::NotReloadedText = QStringLiteral(
+    "This page was not loaded again: its address carries your password, and loading it again "
+    "would send what it asked of the league a second time.");
+const QString PageFrame::SharedRendererText = QStringLiteral(
+    "It shared its renderer with a page in the other window that stopped answering, and that "
+    "renderer was ended.");
+const QString PageFrame::RendererEndedText
+    = QStringLiteral("This page stopped: the process that showed it ended.");
+
 PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
     : QWidget(parent)
     , m_owner(owner)
 {
     m_view = new QWebEngineView(this);
     m_findBar = new FindBar(m_view, this);
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("lblPageFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->hide();
+    m_notice = new QWidget(this);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setObjectName(QStringLiteral("lblPageNotice"));
+    m_noticeText->setTextFormat(Qt::PlainText);
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setMargin(4);
+    // No access key: Alt+R is the main window's Refresh, which does the same.
+    m_reload = new QPushButton(QStringLiteral("Reload"), m_notice);
+    m_reload->setObjectName(QStringLiteral("cmdPageReload"));
+    connect(
+        m_reload, &QPushButton::clicked, this, [this] { command(BrowserView::Command::Refresh); });
+    auto* row = new QHBoxLayout(m_notice);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addWidget(m_noticeText, 1);
+    row->addWidget(m_reload, 0, Qt::AlignVCenter);
+    m_notice->hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(m_notice);
+    column->addWidget(m_failure, 1);
     column->addWidget(m_view, 1);
     column->addWidget(m_findBar);
     setFocusProxy(m_view);
@@ -49,6 +90,33 @@ PageFrame::PageFrame(BrowserView& owner, QWidget* parent)
     connect(m_view, &QWebEngineView::urlChanged, this, &PageFrame::noticeUrl);
     connect(m_view, &QWebEngineView::loadFinished, m_findBar, &FindBar::searchAgain);
     addKeys();
+}
+
+void PageFrame::showFailure(const QString& text)
+{
+    m_failure->setText(text);
+    m_view->hide();
+    m_failure->show();
+    LiveStatus::announce(m_failure, text);
+}
+
+void PageFrame::hideFailure()
+{
+    m_failure->hide();
+    m_view->show();
+}
+
+void PageFrame::showNotice(const QString& text, bool reload)
+{
+    m_noticeText->setText(text);
+    m_reload->setVisible(reload);
+    m_notice->show();
+    LiveStatus::announce(m_noticeText, text);
+}
+
+void PageFrame::hideNotice()
+{
+    m_notice->hide();
 }
 
 void PageFrame::addKeys()

@@ -5,23 +5,20 @@
 #include "base/LiveStatus.h"
 #include "base/PageOrigin.h"
 #include "base/ScreenReader.h"
+#include "web/DownloadStaging.h"
 #include "web/GiveWay.h"
 #include "web/LoadFailure.h"
 #include "web/PageFrame.h"
 #include "web/ReadingCursor.h"
+#include "web/ResendQuestion.h"
 #include "web/SameViewPage.h"
 #include "web/WebPage.h"
 
-#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLockFile>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -32,69 +29,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <optional>
+#include <utility>
 
 namespace {
-
-// The program's private folder for the files of downloads, from the engine's first bytes until
-// the window moves a saved file into place: only the program may enter it, and it goes with
-// the profile at exit.
-class DownloadStaging : public QObject
-{
-public:
-    explicit DownloadStaging(QObject* parent)
-        : QObject(parent)
-    {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        QDir().mkpath(cache);
-        removeLeftOvers(cache);
-        m_dir.emplace(QDir(cache).filePath(QStringLiteral("downloads-XXXXXX")));
-        // Held while this run lives: the next start knows a folder whose holder is gone.
-        if (m_dir->isValid()) {
-            m_lock.emplace(m_dir->path() + LockSuffix);
-            m_lock->tryLock(0);
-        }
-    }
-    ~DownloadStaging() override { remove(); }
-    // The folder and its lock go; nothing can be fetched after.
-    void remove()
-    {
-        m_dir.reset();
-        if (m_lock)
-            m_lock->unlock();
-    }
-    QString path() const { return m_dir && m_dir->isValid() ? m_dir->path() : QString(); }
-
-private:
-    // The folders of runs that ended without removing theirs: killed, or crashed.
-    static void removeLeftOvers(const QString& cache)
-    {
-        const QFileInfoList folders = QDir(cache).entryInfoList(
-            { QStringLiteral("downloads-*") }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QFileInfo& folder : folders) {
-            if (folder.isSymLink())
-                continue;
-            const QString lockPath = folder.filePath() + LockSuffix;
-            // A folder another run is only making has no lock yet; one that old has none for good.
-            if (!QFileInfo::exists(lockPath)) {
-                if (folder.lastModified().secsTo(QDateTime::currentDateTime()) > 60)
-                    QDir(folder.filePath()).removeRecursively();
-                continue;
-            }
-            QLockFile lock(lockPath);
-            lock.setStaleLockTime(0);
-            // Taken only when its holder has gone: a running program keeps its own.
-            if (lock.tryLock(0)) {
-                lock.unlock();
-                QDir(folder.filePath()).removeRecursively();
-            }
-        }
-    }
-    // Beside the folder, whose files are the downloads' own.
-    static constexpr QLatin1String LockSuffix { ".held" };
-    std::optional<QTemporaryDir> m_dir;
-    std::optional<QLockFile> m_lock;
-};
 
 DownloadStaging* staging = nullptr;
 
@@ -123,10 +60,6 @@ const QString WarmUpScript = QStringLiteral(R"((function () {
 })())");
 } // namespace
 
-const QString WebBrowserView::ReloadedText = QStringLiteral(
-    "This page was loaded again: it shared its renderer with a page in the other window that "
-    "stopped answering, and that renderer was ended.");
-
 extern "C" Q_DECL_EXPORT BrowserView* rungsmith_createWebBrowserView(QWidget* parent)
 {
     // Before the first scene of a view is made.
@@ -142,7 +75,8 @@ QWebEngineProfile* WebBrowserView::profile()
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        staging = new DownloadStaging(p);
+        staging = new DownloadStaging(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation), p);
         if (!staging->path().isEmpty())
             p->setDownloadPath(staging->path());
         return p;
@@ -157,15 +91,6 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     auto* page = new SameViewPage(profile(), m_view);
     m_view->setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_failure = new QLabel(m_frame);
-    m_failure->setObjectName(QStringLiteral("lblPageFailure"));
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_failure->hide();
-    if (auto* column = qobject_cast<QBoxLayout*>(m_frame->layout()))
-        column->insertWidget(0, m_failure, 1);
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view,
         [this](const QWebEngineLoadingInfo& loading) { noticeLoading(loading); });
     page->ProxyLoginKnown = [this](const QString& host, QString* user, QString* password) {
@@ -196,17 +121,18 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     };
     m_giveWay = new GiveWay(page);
     new ReadingCursor(m_view);
-    m_notice = new QLabel(m_frame);
-    m_notice->setObjectName(QStringLiteral("lblPageNotice"));
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true);
-    m_notice->setMargin(4);
-    m_notice->hide();
-    if (auto* column = qobject_cast<QBoxLayout*>(m_frame->layout()))
-        column->insertWidget(0, m_notice);
     m_giveWay->ReloadedForOther = [this] {
-        m_notice->setText(ReloadedText);
-        m_notice->show();
+        m_frame->showNotice(PageFrame::ReloadedText, false);
+    };
+    m_giveWay->HeldForOther = [this] {
+        m_frame->showNotice(
+            PageFrame::NotReloadedText + QLatin1Char(' ') + PageFrame::SharedRendererText, true);
+    };
+    m_giveWay->RendererEnded = [this] {
+        m_frame->showNotice(PageFrame::RendererEndedText, true);
+    };
+    page->ReloadRefused = [this] {
+        m_frame->showNotice(PageFrame::NotReloadedText, true);
     };
     // Staying on a page with a leave-page question ends the navigation that asked it.
     page->NavigationCancelled = [this] {
@@ -257,13 +183,12 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
         || loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         m_failedSite.clear();
         m_failedReason.clear();
-        m_failure->hide();
-        m_view->show();
+        m_frame->hideFailure();
         return;
     }
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
-    const bool refused = !static_cast<WebPage*>(m_view->page())->refusedWhy().isEmpty();
+    const bool refused = !page()->refusedWhy().isEmpty();
     if (loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
         if (loading.errorCode() != LoadFailure::Aborted || refused)
             showFailure(loading);
@@ -292,7 +217,7 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
 void WebBrowserView::showFailure(const QWebEngineLoadingInfo& loading)
 {
     QString reason = LoadFailure::reason(loading);
-    const QString refused = static_cast<WebPage*>(m_view->page())->refusedWhy();
+    const QString refused = page()->refusedWhy();
     const Route route = RouteOf ? RouteOf(loading.url()) : Route();
     const bool status = loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
     if (!refused.isEmpty())
@@ -309,14 +234,11 @@ void WebBrowserView::showFailure(const QUrl& url, const QString& reason)
     // A page of the computer's own has no host: its file's name stands for it.
     m_failedSite = url.isLocalFile() ? url.fileName().left(200) : PageOrigin::hostAndPort(url);
     m_failedReason = reason;
-    m_failure->setText(
+    m_present = false;
+    m_frame->showFailure(
         QStringLiteral("The page at %1 cannot be shown: %2.")
             .arg(m_failedSite.isEmpty() ? QStringLiteral("this address") : m_failedSite,
                 m_failedReason));
-    m_view->hide();
-    m_failure->show();
-    m_present = false;
-    LiveStatus::announce(m_failure, m_failure->text());
 }
 
 void WebBrowserView::presentPage()
@@ -385,7 +307,7 @@ void WebBrowserView::noticeCommit()
     // A page that a load replaced is gone, and its silenced dialogs with it; a move within the
     // page keeps them silenced.
     if (m_loading) {
-        static_cast<WebPage*>(m_view->page())->allowDialogs();
+        page()->allowDialogs();
         ++m_pages;
     }
     // A move within the page, by a place in it, its script's history or Back, loads nothing and
@@ -411,19 +333,31 @@ void WebBrowserView::offerDownload(QWebEngineDownloadRequest* download)
     }
     if (download->page() != m_view->page())
         return;
-    const QString folder = staging ? staging->path() : QString();
-    if (!DownloadOffered || folder.isEmpty()) {
+    if (!DownloadOffered) {
         download->cancel();
         return;
     }
-    // The engine wants its answer now, the user's comes later: the file is fetched into the
-    // private folder meanwhile.
     // The engine's own name is read as a path in the private folder, where ".." names the folder
     // above: the page's name is taken when it gave one.
     QString name = download->suggestedFileName();
     if (name.isEmpty())
         name = download->downloadFileName();
-    const Offer offer { id, name, PageOrigin::hostAndPort(m_view->url()), m_pages };
+    // A file the player asked for by its address comes from its own host; one a page offers is
+    // named by the page.
+    const QUrl from = std::exchange(m_asked, false) ? download->url() : m_view->url();
+    Offer offer { id, name, PageOrigin::hostAndPort(from), m_pages, {} };
+    const QString folder = staging ? staging->path() : QString();
+    if (folder.isEmpty()) {
+        download->cancel();
+        offer.unstaged = staging ? staging->error() : QString();
+        DownloadOffered(offer);
+        return;
+    }
+    // Made again when it had gone.
+    if (profile()->downloadPath() != folder)
+        profile()->setDownloadPath(folder);
+    // The engine wants its answer now, the user's comes later: the file is fetched into the
+    // private folder meanwhile.
     stage(download);
     DownloadOffered(offer);
 }
@@ -524,7 +458,7 @@ void WebBrowserView::setZoomPercent(int percent)
 
 void WebBrowserView::Navigate(const QString& address)
 {
-    m_notice->hide();
+    m_frame->hideNotice();
     // Read as a browser's address box reads it: a bare host name gets its scheme.
     const QUrl url = QUrl::fromUserInput(address);
     // A script typed as an address would run in the page shown, with its rights; it is no place
@@ -534,6 +468,7 @@ void WebBrowserView::Navigate(const QString& address)
     // Busy from the request on: the engine reports the start of the load only a moment later.
     const auto go = [this, url] {
         m_requested = m_requested || url.isValid();
+        m_asked = true;
         m_present = true;
         m_view->setUrl(url);
     };
@@ -543,18 +478,21 @@ void WebBrowserView::Navigate(const QString& address)
 
 void WebBrowserView::Stop()
 {
-    m_notice->hide();
+    m_frame->hideNotice();
     m_requested = false;
     m_loading = false;
+    m_asked = false;
     m_view->stop();
     m_giveWay->userLeaves(nullptr);
 }
 
 void WebBrowserView::Refresh()
 {
-    m_notice->hide();
+    m_frame->hideNotice();
+    // The player's own word: a page with the password is sent again.
     const auto go = [this] {
         m_requested = m_requested || !m_view->url().isEmpty();
+        page()->allowResend();
         m_view->reload();
     };
     go();
@@ -563,7 +501,9 @@ void WebBrowserView::Refresh()
 
 void WebBrowserView::GoBack()
 {
-    m_notice->hide();
+    m_frame->hideNotice();
+    if (!resendAgreed(m_view->history()->backItem().url()))
+        return;
     const auto go = [this] {
         // The engine shows a page's source in place of the page's own history entry; Back
         // returns to the page.
@@ -574,6 +514,7 @@ void WebBrowserView::GoBack()
             return;
         }
         m_requested = m_requested || m_view->history()->canGoBack();
+        page()->allowResend();
         m_view->back();
     };
     go();
@@ -582,13 +523,28 @@ void WebBrowserView::GoBack()
 
 void WebBrowserView::GoForward()
 {
-    m_notice->hide();
+    m_frame->hideNotice();
+    if (!resendAgreed(m_view->history()->forwardItem().url()))
+        return;
     const auto go = [this] {
         m_requested = m_requested || m_view->history()->canGoForward();
+        page()->allowResend();
         m_view->forward();
     };
     go();
     m_giveWay->userLeaves(go);
+}
+
+bool WebBrowserView::resendAgreed(const QUrl& address)
+{
+    // Asked as a browser asks before a form is sent again.
+    return !PageOrigin::carriesPassword(address)
+        || ResendQuestion::ask(PageOrigin::hostAndPort(address), m_view);
+}
+
+WebPage* WebBrowserView::page() const
+{
+    return static_cast<WebPage*>(m_view->page());
 }
 
 QString WebBrowserView::LocationName() const

@@ -13,10 +13,10 @@
 
 class GiveWay;
 class PageFrame;
-class QLabel;
 class QWebEngineLoadingInfo;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
+class WebPage;
 
 // The real browser view. Its profile is off the record: addresses carry the password,
 // so neither history, cache nor cookies may reach the disk.
@@ -42,12 +42,13 @@ public:
     void endingNow() override;
 
     QWebEngineView* view() const { return m_view; }
-    // Shown above a page that was loaded again after another page's renderer, which it shared,
-    // was ended; the user's next navigation takes it away.
-    static const QString ReloadedText;
     static QWebEngineProfile* profile();
 
 private:
+    WebPage* page() const;
+    // Whether the player agrees to go to an address in the history; one with the password is
+    // sent again only when the player says so.
+    bool resendAgreed(const QUrl& address);
     void noticeCommit();
     void presentPage();
     void noticeLoading(const QWebEngineLoadingInfo& loading);
@@ -66,10 +67,7 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<GiveWay> m_giveWay;
     int m_zoomPercent = 100;
-    // Stands in for a page that could not be shown, naming its host and port and the reason; the
-    // engine's own error page would show the whole address, which carries the password.
-    QPointer<QLabel> m_failure;
-    QPointer<QLabel> m_notice;
+    // The host and port of a page that could not be shown, and why.
     QString m_failedSite;
     QString m_failedReason;
     // A failed load ends once both the engine's end and its reason have come, in either order.
@@ -82,6 +80,9 @@ private:
     // A load has started; a navigation has been asked for and not yet started or committed.
     bool m_loading = false;
     bool m_requested = false;
+    // The player asked for an address that has not yet put a page in the view: a file it gives
+    // comes from that address.
+    bool m_asked = false;
     // A page asked for by a command, presented to a screen reader once it has loaded.
     bool m_present = false;
     // Every download of this view by the engine's number, and those cancelled or refused.

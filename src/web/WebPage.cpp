@@ -19,6 +19,7 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
 // Off unless asked for: a page may log its own address, which carries the password.
@@ -110,6 +111,23 @@ void WebPage::allowDialogs()
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    // An address with the password is an action of the player's, as a form's request is: the
+    // engine's own reloads and a script's history moves never send it again.
+    if (isMainFrame && type != NavigationTypeRedirect) {
+        const bool allowed = std::exchange(m_resendAllowed, false);
+        const bool again = type == NavigationTypeReload || type == NavigationTypeBackForward;
+        if (again && !allowed && PageOrigin::carriesPassword(url)) {
+            if (type == NavigationTypeReload)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (ReloadRefused)
+                            ReloadRefused();
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
+    }
     if (isMainFrame && type != NavigationTypeRedirect) {
         m_secretOverHttps = isHttps(url) && PageOrigin::carriesPassword(url);
         m_navigationStart = url;

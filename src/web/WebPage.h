@@ -47,6 +47,12 @@ public:
     // The page that showed the dialogs is gone: the next one may show its own.
     void allowDialogs();
 
+    // The player asked for the next reload or move in the history: it may send an address that
+    // carries the password again. Any other such reload or move is refused.
+    void allowResend() { m_resendAllowed = true; }
+    // A reload of an address with the password that nobody asked for was refused.
+    std::function<void()> ReloadRefused;
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
@@ -74,6 +80,7 @@ private:
     QSet<QString> m_proxyCancelled;
     // The navigation under way started over https with the password in its address.
     bool m_secretOverHttps = false;
+    bool m_resendAllowed = false;
     QUrl m_navigationStart;
     QString m_refusedWhy;
 };

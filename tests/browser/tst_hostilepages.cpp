@@ -32,6 +32,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <csignal>
 
 namespace {
 QByteArray page(const QByteArray& body)
@@ -124,6 +125,27 @@ class tst_HostilePages : public QObject
         if (!runs.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(runs.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The requests for the answer to Report Loss the league has received.
+    int reports() const
+    {
+        return int(m_league.requests().filter(QStringLiteral("/report.cgi?")).size());
+    }
+
+    // alice reports a loss to bob in the window: the league has answered it once.
+    bool loadReport(Window& w)
+    {
+        m_league.league.clearRequests();
+        w.view->Navigate(ReportLossUrl(QStringLiteral("alice"), QStringLiteral("wonderland"),
+            QStringLiteral("bob"), QStringLiteral("demo")));
+        return QTest::qWaitFor(
+                   [&] {
+                       return w.view->LocationURL().contains(QLatin1String("/report.cgi?"))
+                           && !w.view->Busy();
+                   },
+                   30000)
+            && reports() == 1;
     }
 
     // The run where every page shares one renderer, as on a machine short of memory.
@@ -377,6 +399,113 @@ private slots:
         QCOMPARE(notice->text(),
             QStringLiteral("This page was loaded again: it shared its renderer with a page in the "
                            "other window that stopped answering, and that renderer was ended."));
+    }
+
+    // Ending a hung renderer loaded the other window's page again: the answer to Report Loss,
+    // whose address carries the password, reported the loss a second time.
+    void sharedRendererActionIsNotSentAgain()
+    {
+        if (!oneRenderer())
+            QSKIP("Only in the run with one renderer for every page.");
+        RawHttpServer server;
+        // The loop starts as the hang is asked for, so the request says the renderer is held.
+        server.answer = page("<title>Loop</title><script>fetch('/hung'); while (true) {}</script>");
+        QVERIFY(server.listen());
+        Window main(QStringLiteral("main"));
+        QVERIFY(loadReport(main));
+        Window browser(QStringLiteral("browser"));
+        browser.view->Navigate(server.base() + QStringLiteral("/loop"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestLines.contains("GET /hung HTTP/1.1"), 30000);
+        QCOMPARE(browser.engine()->page()->renderProcessPid(),
+            main.engine()->page()->renderProcessPid());
+        browser.browser->cboAddress->setEditText(HelpPageUrl());
+        QTest::keyClick(browser.browser->cboAddress->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser.view->LocationName(), QStringLiteral("Rungsmith Help"), 30000);
+        // The main window's page says why it is not back, and sends nothing.
+        auto* notice = main.view->widget()->findChild<QLabel*>(QStringLiteral("lblPageNotice"));
+        auto* reload
+            = main.view->widget()->findChild<QPushButton*>(QStringLiteral("cmdPageReload"));
+        QVERIFY(notice && reload);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 30000);
+        QCOMPARE(notice->text(),
+            QStringLiteral("This page was not loaded again: its address carries your password, "
+                           "and loading it again would send what it asked of the league a second "
+                           "time. It shared its renderer with a page in the other window that "
+                           "stopped answering, and that renderer was ended."));
+        QVERIFY(reload->isVisible());
+        QCOMPARE(reports(), 1);
+        // The player's word sends it.
+        reload->click();
+        QTRY_COMPARE_WITH_TIMEOUT(reports(), 2, 30000);
+        QVERIFY(!notice->isVisible());
+    }
+
+    // A crashed renderer takes the answer to Report Loss with it: the page is not sent again on
+    // its own, and the line above it offers the player's own reload.
+    void crashedRendererActionIsNotSentAgain()
+    {
+        Window main(QStringLiteral("main"));
+        QVERIFY(loadReport(main));
+        const qint64 renderer = main.engine()->page()->renderProcessPid();
+        QVERIFY(renderer > 0);
+        QCOMPARE(::kill(pid_t(renderer), SIGSEGV), 0);
+        auto* notice = main.view->widget()->findChild<QLabel*>(QStringLiteral("lblPageNotice"));
+        auto* reload
+            = main.view->widget()->findChild<QPushButton*>(QStringLiteral("cmdPageReload"));
+        QVERIFY(notice && reload);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 30000);
+        QCOMPARE(
+            notice->text(), QStringLiteral("This page stopped: the process that showed it ended."));
+        QVERIFY(reload->isVisible());
+        QCOMPARE(reports(), 1);
+        reload->click();
+        QTRY_COMPARE_WITH_TIMEOUT(reports(), 2, 30000);
+    }
+
+    void backIntoAnActionAsksFirst_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("answered No") << false;
+        QTest::newRow("answered Yes") << true;
+    }
+
+    // Back into the answer to Report Loss sent the report again without a word.
+    void backIntoAnActionAsksFirst()
+    {
+        QFETCH(bool, send);
+        Window w(QStringLiteral("main"));
+        QVERIFY(loadReport(w));
+        const QString report = w.view->LocationURL();
+        QVERIFY(w.load(MakerHomeUrl(), QStringLiteral("Rungsmith Maker")));
+        const int entry = w.engine()->history()->currentItemIndex();
+        QString question;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box && question.isEmpty());
+            question = box->text();
+            box->button(send ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        w.view->GoBack();
+        QCOMPARE(question,
+            QStringLiteral("Send your password to %1 again?")
+                .arg(QUrl(report).host() + QLatin1Char(':')
+                    + QString::number(QUrl(report).port(80))));
+        if (!send) {
+            // Nothing was asked of the engine: the page and its place in the history stay.
+            QVERIFY(!w.view->Busy());
+            QCOMPARE(w.engine()->history()->currentItemIndex(), entry);
+            QCOMPARE(w.view->LocationName(), QStringLiteral("Rungsmith Maker"));
+            QCOMPARE(reports(), 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.view->LocationURL() == report && !w.view->Busy(), 30000);
+        // The engine may show its own copy rather than send it again: that is its to choose.
+        QCOMPARE(w.engine()->history()->currentItemIndex(), entry - 1);
+        // Forward to a page without the password asks nothing.
+        w.view->GoForward();
+        QTRY_COMPARE_WITH_TIMEOUT(w.view->LocationName(), QStringLiteral("Rungsmith Maker"), 30000);
     }
 
     void consoleOfEveryPageIsQuiet_data()

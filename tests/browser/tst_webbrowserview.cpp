@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QWebEngineView* engineOf(BrowserView* view)
@@ -615,15 +617,18 @@ private slots:
     void downloadStormIsRefusedAtOnce()
     {
         const QString folder = emptyDownloadFolder();
+        const QString staging = stagingFolder();
         RawHttpServer server;
         server.respond = [](const QByteArray& request) -> QByteArray {
             if (request.startsWith("GET /file"))
                 return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                        "Content-Disposition: attachment; filename=storm.bin\r\n"
                        "Content-Length: 5\r\nConnection: close\r\n\r\nstorm";
+            // Forty offers, ten a second, then it says it has stopped.
             return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                   "<title>Storm</title><script>let n = 0; setInterval(() => "
-                   "{ const a = document.createElement('a'); a.href = '/file?' + n++; "
+                   "<title>Storm</title><script>let n = 0; const storm = setInterval(() => "
+                   "{ if (n == 40) { clearInterval(storm); fetch('/stopped'); return; } "
+                   "const a = document.createElement('a'); a.href = '/file?' + n++; "
                    "a.download = ''; a.click(); }, 100)</script>";
         };
         QVERIFY(server.listen());
@@ -654,12 +659,22 @@ private slots:
         const auto before = offers();
         QTRY_VERIFY_WITH_TIMEOUT(offers() > before + 10, 30000);
         QCOMPARE(asked, 1);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Each offer holds a file in the private folder for a moment: it is seen empty only once
+        // the storm has stopped and its last offers have been refused.
+        const auto stopped = [&server] {
+            return int(server.requestLines.count("GET /stopped HTTP/1.1"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(stopped(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            QDir(stagingFolder()).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
-        // The user's own next page may offer again.
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(asked, 1);
+        // The user's own next page may offer again; the window stays until that storm is over.
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
         QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(stopped(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
     }
 
     void oddNamesAreSavedSensibly_data()
@@ -808,6 +823,104 @@ private slots:
         WatchedView other;
         QVERIFY(view->page()->profile()->isOffTheRecord());
         QCOMPARE(view->page()->profile(), engineOf(other.view.get())->page()->profile());
+    }
+
+    // A file's address typed into the browser window over another site's page: the question
+    // named the page's site, not the file's.
+    void typedFileAddressNamesTheFilesHost()
+    {
+        RawHttpServer pages;
+        pages.answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                       "<title>Other site</title>here";
+        QVERIFY(pages.listen());
+        RawHttpServer files;
+        files.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                       "Content-Disposition: attachment; filename=typed.bin\r\n"
+                       "Content-Length: 5\r\nConnection: close\r\n\r\ntyped";
+        QVERIFY(files.listen());
+        frmBrowser window;
+        window.show();
+        QStringList asked;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                asked << box->text();
+                box->button(QMessageBox::Cancel)->click();
+            }
+        };
+        window.brwWebBrowser()->Navigate(pages.base() + QStringLiteral("/"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.brwWebBrowser()->LocationName(), QStringLiteral("Other site"), 30000);
+        window.cboAddress->setEditText(files.base() + QStringLiteral("/typed.bin"));
+        QTest::keyClick(window.cboAddress->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
+        QCOMPARE(asked.first(),
+            QStringLiteral("%1 offers \u201ctyped.bin\u201d. Save it in your download folder?")
+                .arg(QUrl(files.base()).authority()));
+    }
+
+    void unstagedDownloadIsTold_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only cache") << "read-only";
+        QTest::newRow("a file in the cache folder's place") << "file";
+    }
+
+    // The private folder could not be made (the cache read-only, left owned by root after a run
+    // under sudo, or no folder at all): the file was dropped without a question, a row or a word.
+    void unstagedDownloadIsTold()
+    {
+        QFETCH(QString, cause);
+        if (cause == QLatin1String("read-only") && ::geteuid() == 0)
+            QSKIP("root writes any folder.");
+        const QString staging = stagingFolder();
+        const QString cache = QFileInfo(staging).absolutePath();
+        const QString aside = cache + QStringLiteral(".aside");
+        QVERIFY(QDir(staging).removeRecursively());
+        if (cause == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(cache, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(QDir().rename(cache, aside));
+            QFile file(cache);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const auto writable = [&] {
+            if (QFileInfo(cache).isFile()) {
+                QFile::remove(cache);
+                QDir().rename(aside, cache);
+            }
+            return QFile::setPermissions(
+                cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        auto restore = qScopeGuard(writable);
+        RawHttpServer server;
+        server.answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=results.txt\r\n"
+                        "Content-Length: 5\r\nConnection: close\r\n\r\nfiles";
+        QVERIFY(server.listen());
+        frmBrowser window;
+        window.show();
+        int asked = 0;
+        DialogAnswerer answerer;
+        answerer.act = [&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                ++asked;
+                box->button(QMessageBox::Cancel)->click();
+            }
+        };
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/results.txt"));
+        const QString told = QStringLiteral("results.txt cannot be saved: %1 cannot be written")
+                                 .arg(QDir::toNativeSeparators(cache));
+        QTRY_COMPARE_WITH_TIMEOUT(failedState(window), told, 30000);
+        // The window's title is what is read out.
+        QCOMPARE(window.windowTitle(), told);
+        QCOMPARE(asked, 0);
+        // Writable again, the next file is staged and asked about.
+        restore.dismiss();
+        QVERIFY(writable());
+        window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/results.txt"));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 30000);
+        QVERIFY(QFileInfo(stagingFolder()).isDir());
     }
 };
 

@@ -303,9 +303,11 @@ private slots:
         QVERIFY(!main.isEmpty());
 
         QVERIFY(reportLoss(QStringLiteral("bob"), QStringLiteral("bob")));
-        // The league records a request before it writes what the request changes.
+        // Received is not yet written: the ranks are read from the league's store until its
+        // commit shows, and the report was sent once.
         QTRY_COMPARE_WITH_TIMEOUT(rankLines({ 14, 15, 16, 17 }),
             QStringList({ "14 bob", "15 alice", "16 Dalberk", "17 Kelberk" }), 20000);
+        QCOMPARE(m_league.requests().filter(QStringLiteral("/report.cgi?")).size(), 1);
 
         const QString standings = QStringLiteral("/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
         keys({ "F8" });

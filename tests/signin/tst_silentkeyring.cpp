@@ -7,6 +7,7 @@
 #include "base/AppState.h"
 #include "shell/frmMain.h"
 #include "signin/LadderMenu.h"
+#include "signin/PasswordStore.h"
 #include "signin/RememberedLadders.h"
 #include "signin/frmLogin.h"
 
@@ -14,6 +15,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -87,6 +89,8 @@ private slots:
 
         int ticks = 0;
         int ticksBeforeDialog = -1;
+        QElapsedTimer waited;
+        qint64 waitedMs = -1;
         QTimer ticker;
         ticker.setInterval(20);
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
@@ -94,6 +98,7 @@ private slots:
         QString focus;
         whenShown<frmLogin>([&](frmLogin* d) {
             ticksBeforeDialog = ticks;
+            waitedMs = waited.elapsed();
             pass = d->txtPass->text();
             focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             d->cmdCancel->click();
@@ -104,6 +109,7 @@ private slots:
         for (QAction* a : actions) {
             if (a->text() == QLatin1String("alice on chess")) {
                 ticker.start();
+                waited.start();
                 a->trigger();
             }
         }
@@ -112,6 +118,10 @@ private slots:
         // The store was asked and never answered, and the windows went on meanwhile.
         QVERIFY(!m_store.held.isEmpty());
         QVERIFY(ticksBeforeDialog > 0);
+        // It gave up at its bound: it waited for the store, and far less than the bus's
+        // time-out or this test's. The margin is for a busy machine, not a claim on speed.
+        QVERIFY2(waitedMs >= PasswordStore::TimeoutMs && waitedMs < 5000,
+            qPrintable(QStringLiteral("waited %1 ms").arg(waitedMs)));
         QCOMPARE(pass, QString());
         QCOMPARE(focus, QStringLiteral("txtPass"));
         QCOMPARE((QStringList { AppState::LadderName, AppState::LadderPass, AppState::LadderCode }),
