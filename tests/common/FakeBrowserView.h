@@ -63,7 +63,7 @@ public:
         quint32 id, const QString& suggestedName, const QString& site = QString(), int page = 0)
     {
         if (DownloadOffered)
-            DownloadOffered({ id, suggestedName, site, page });
+            DownloadOffered({ id, suggestedName, site, page, QString() });
         else
             CancelDownload(id);
     }
