@@ -717,7 +717,7 @@ private slots:
                 return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                        "<title>Typed</title>typed";
             return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                   "<title>Loop</title><script>let n = 0; setInterval(() => "
+                   "<title>Loop</title><script>let n = 0; const loop = setInterval(() => "
                    "{ location.hash = n++; }, 100)</script>";
         };
         QVERIFY(server.listen());
@@ -735,6 +735,15 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(edit->text(), typed);
         QVERIFY(window.cboAddress->itemText(0).contains(QLatin1Char('#')));
+        // The engine drops a typed load that the page's own address change overtakes; what is
+        // checked here is the box, so the page's loop ends before Enter.
+        bool stopped = false;
+        engineOf(window.brwWebBrowser())
+            ->page()
+            ->runJavaScript(QStringLiteral("clearInterval(loop); true"),
+                [&stopped](const QVariant& done) { stopped = done.toBool(); });
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 30000);
+        QCOMPARE(edit->text(), typed);
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Typed"), 30000);
         QVERIFY(server.requestLines.contains("GET /typed HTTP/1.1"));
