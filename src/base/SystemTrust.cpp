@@ -105,6 +105,8 @@ std::optional<std::pair<Der, QByteArrayView>> parts(const QByteArray& der)
         return std::nullopt;
     return std::make_pair(tbs, oid.body);
 }
+// The parts are views into the bytes, which must outlive them.
+std::optional<std::pair<Der, QByteArrayView>> parts(QByteArray&&) = delete;
 
 // The purposes the certificate is limited to; nothing when it names none, which is any.
 std::optional<QList<QByteArrayView>> usages(const Der& tbs)
@@ -237,7 +239,8 @@ QStringList refusals(const QList<QSslCertificate>& chain, const QString& host, c
         why << QStringLiteral("it is not valid yet");
     if (now > leaf.expiryDate())
         why << QStringLiteral("it has expired");
-    const auto leafParts = parts(leaf.toDer());
+    const QByteArray leafDer = leaf.toDer();
+    const auto leafParts = parts(leafDer);
     if (!leafParts) {
         why << QStringLiteral("it cannot be read");
         return why;
@@ -253,7 +256,8 @@ QStringList refusals(const QList<QSslCertificate>& chain, const QString& host, c
             || (key.algorithm() == QSsl::Ec && key.length() < 256)
             || (key.algorithm() == QSsl::Dsa))
             why << QStringLiteral("its key is too weak");
-        const auto p = parts(certificate.toDer());
+        const QByteArray der = certificate.toDer();
+        const auto p = parts(der);
         if (!p
             || std::any_of(std::begin(Sha1Signatures), std::end(Sha1Signatures),
                 [&p](QByteArrayView oid) { return p->second == oid; }))

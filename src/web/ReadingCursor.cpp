@@ -92,7 +92,9 @@ void ReadingCursor::watch(QObject* child)
 
 bool ReadingCursor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view) {
+    // The view itself is its parent; compared as an object, since the filter still hears the
+    // view while it is being destroyed, when it is no longer a web view.
+    if (watched == parent()) {
         if (event->type() == QEvent::ChildAdded)
             watch(static_cast<QChildEvent*>(event)->child());
         return false;

@@ -198,6 +198,8 @@ private slots:
         main->close();
         QCOMPARE(m_told.last(), frmMain::placeNotKept());
         QCOMPARE(m_told.size(), 3);
+        // Closed is not unloaded: the window goes with the rest.
+        closeEverything(main.data());
     }
 };
 
