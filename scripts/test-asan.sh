@@ -25,4 +25,9 @@ export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 # A test that hangs under the sanitizers ends at 15 minutes, so the lane keeps CI within its time.
-exec ctest --output-on-failure -j"$(nproc)" --timeout 900
+# With every page in one renderer, the leak checker's own tracer was seen to crash (signal 11)
+# while it stopped the engine's threads at exit, after all rows had passed: that test runs with
+# the address and type checks only.
+oneRenderer=tst_hostilepages_onerenderer
+ctest --output-on-failure -j"$(nproc)" --timeout 900 -E "^$oneRenderer\$"
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 exec ctest --output-on-failure --timeout 900 -R "^$oneRenderer\$"
