@@ -10,6 +10,7 @@ lines, and what it heard from the log's event lines.
 import os
 import re
 import runpy
+import random
 import socket
 import subprocess
 import sys
@@ -174,12 +175,22 @@ def set_screen_reader(on):
 
 
 def free_ports(count):
-    sockets = [socket.socket() for _ in range(count)]
-    for s in sockets:
-        s.bind(("127.0.0.1", 0))
-    ports = [s.getsockname()[1] for s in sockets]
-    for s in sockets:
-        s.close()
+    """Free ports below the system's range for outgoing connections, so that while the league
+    is away no other program's connection can take one of its ports."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        lowest_outgoing = int(f.read().split()[0])
+    ports = []
+    while len(ports) < count:
+        port = random.randrange(1024, lowest_outgoing) if lowest_outgoing > 1024 else 0
+        if port in ports:
+            continue
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            port = s.getsockname()[1]
+        ports.append(port)
     return ports
 
 
