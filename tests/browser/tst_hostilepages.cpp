@@ -3,6 +3,7 @@
 #include "DialogAnswerer.h"
 #include "Drive.h"
 #include "LeagueFixture.h"
+#include "PageScript.h"
 #include "RawHttpServer.h"
 
 #include "base/AppSettings.h"
@@ -91,14 +92,7 @@ struct Window
     // What a script of the page gives, as text; empty when the page does not answer.
     QString evaluate(const QString& script) const
     {
-        QString result;
-        bool done = false;
-        engine()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value.toString();
-            done = true;
-        });
-        (void)QTest::qWaitFor([&] { return done; }, 10000);
-        return result;
+        return pageScriptResult(engine()->page(), script);
     }
     // A left click at a point of the page, as the user's.
     void click(const QPoint& at) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "LoadedView.h"
+#include "PageScript.h"
 
 #include "base/ScreenReader.h"
 
@@ -77,14 +78,7 @@ private:
 
     QString evaluate(const QString& script) const
     {
-        QString result;
-        bool done = false;
-        engine()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value.toString();
-            done = true;
-        });
-        (void)QTest::qWaitFor([&] { return done; }, 10000);
-        return result;
+        return pageScriptResult(engine()->page(), script);
     }
 
     void press(const QString& keys)
