@@ -19,15 +19,12 @@ cc -shared -fPIC "$build/keep-modules.c" -o "$build/keep-modules.so"
 export LD_PRELOAD=$build/keep-modules.so
 
 # The web engine's own libraries free with a size the allocation never had, and leak; none of it
-# is this project's code.
-export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:verify_asan_link_order=0
+# is this project's code. The runtime's __tls_get_addr hook takes a thread block that happens to
+# start 16 bytes into a page for a header old C libraries had, and reads a range from it that
+# crashes the leak checker's tracer at exit: the hook stays off.
+export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:verify_asan_link_order=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 # A test that hangs under the sanitizers ends at 15 minutes, so the lane keeps CI within its time.
-# With every page in one renderer, the leak checker's own tracer was seen to crash (signal 11)
-# while it stopped the engine's threads at exit, after all rows had passed: that test runs with
-# the address and type checks only.
-oneRenderer=tst_hostilepages_onerenderer
-ctest --output-on-failure -j"$(nproc)" --timeout 900 -E "^$oneRenderer\$"
-ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 exec ctest --output-on-failure --timeout 900 -R "^$oneRenderer\$"
+exec ctest --output-on-failure -j"$(nproc)" --timeout 900

@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -217,6 +219,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QVERIFY(!shown->findChild<QLabel*>(QStringLiteral("lblPageFailure"))->isVisible());
         QVERIFY(engineOf(shown)->isVisible());
+    }
+
+    // A view closed while it still asks a failed page for its text: the closing page answers
+    // with nothing, which must not be taken as an empty page to stand in for.
+    void aViewClosedOverAFailedPageShowsNothing()
+    {
+        RawHttpServer gone;
+        gone.answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+        QVERIFY(gone.listen());
+        QWidget holder;
+        holder.resize(400, 300);
+        std::unique_ptr<BrowserView> view = BrowserView::create(&holder);
+        view->widget()->resize(400, 300);
+        holder.show();
+        bool failed = false;
+        QObject::connect(engineOf(view->widget())->page(), &QWebEnginePage::loadingChanged,
+            &holder, [&](const QWebEngineLoadingInfo& loading) {
+                if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus || failed)
+                    return;
+                failed = true;
+                // Closed before the renderer can answer the question the failure asked.
+                QTimer::singleShot(0, &holder, [&view] { view.reset(); });
+            });
+        view->Navigate(gone.base() + QStringLiteral("/gone"));
+        QTRY_VERIFY_WITH_TIMEOUT(failed && !view, 30000);
+        QVERIFY(!holder.findChild<QLabel*>(QStringLiteral("lblPageFailure")));
     }
 
     // A certificate the store trusts is trusted by the pages as by the sign-in.
