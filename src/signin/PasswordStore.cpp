@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "PasswordStore.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -10,35 +12,65 @@ namespace {
 QString service = QStringLiteral("rungsmith");
 PasswordStore::Backend backend;
 const QString Key = QStringLiteral("loadpass");
+} // namespace
+
+// A started job; it may finish during its own start().
+struct PasswordStore::JobRun
+{
+    QPointer<QKeychain::Job> job;
+    QElapsedTimer clock;
+    bool done = false;
+    bool ok = false;
+};
+
+namespace {
+std::shared_ptr<PasswordStore::JobRun> begin(QKeychain::Job* job)
+{
+    auto run = std::make_shared<PasswordStore::JobRun>();
+    run->job = job;
+    run->clock.start();
+    QObject::connect(job, &QKeychain::Job::finished, job, [run, job] {
+        run->done = true;
+        run->ok = job->error() == QKeychain::NoError;
+    });
+    job->start();
+    return run;
+}
+
+// Waits for a started job to its end or to the time limit counted from its start; a job left
+// unfinished finishes on its own and deletes itself then.
+bool await(PasswordStore::JobRun& run)
+{
+    const qint64 left = PasswordStore::TimeoutMs - run.clock.elapsed();
+    if (!run.done && run.job && left > 0) {
+        QEventLoop loop;
+        QObject::connect(run.job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(left, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return run.done && run.ok;
+}
 
 // Runs a job to its end or to the time limit, whichever comes first; true when it succeeded.
 bool finishes(QKeychain::Job* job, bool* finished = nullptr)
 {
-    QEventLoop loop;
-    bool done = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(PasswordStore::TimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!done)
-        loop.exec();
+    const std::shared_ptr<PasswordStore::JobRun> run = begin(job);
+    const bool ok = await(*run);
     if (finished)
-        *finished = done;
-    if (!done) {
-        // Left to finish on its own; it deletes itself then.
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-        return false;
-    }
-    return job->error() == QKeychain::NoError;
+        *finished = run->done;
+    return ok;
 }
-bool writeKeyed(const QString& key, const QString& password)
+QKeychain::Job* writeJob(const QString& key, const QString& password)
 {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);
     job->setTextData(password);
-    return finishes(job);
+    return job;
+}
+
+bool writeKeyed(const QString& key, const QString& password)
+{
+    return finishes(writeJob(key, password));
 }
 
 std::optional<QString> readKeyed(const QString& key)
@@ -71,9 +103,32 @@ void PasswordStore::setBackend(Backend b)
 
 bool PasswordStore::write(const QString& password)
 {
+    return startWrite(password).wait();
+}
+
+PasswordStore::PendingWrite::PendingWrite(bool answer)
+    : m_answer(answer)
+{ }
+
+PasswordStore::PendingWrite::PendingWrite(std::shared_ptr<JobRun> run)
+    : m_run(std::move(run))
+{ }
+
+bool PasswordStore::PendingWrite::wait()
+{
+    return m_run ? await(*m_run) : m_answer;
+}
+
+bool PasswordStore::PendingWrite::answered() const
+{
+    return !m_run || m_run->done;
+}
+
+PasswordStore::PendingWrite PasswordStore::startWrite(const QString& password)
+{
     if (backend.write)
-        return backend.write(password);
-    return writeKeyed(Key, password);
+        return PendingWrite(backend.write(password));
+    return PendingWrite(begin(writeJob(Key, password)));
 }
 
 std::optional<QString> PasswordStore::read()

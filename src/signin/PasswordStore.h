@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The remembered password in the desktop's secret store. Every call is bounded, so a store that
@@ -13,6 +14,24 @@ constexpr int TimeoutMs = 1500;
 
 // True once the store holds the password; false when no store answers.
 bool write(const QString& password);
+
+struct JobRun;
+// A write sent to the store whose answer is waited for apart, so other work goes on meanwhile.
+class PendingWrite
+{
+public:
+    explicit PendingWrite(bool answer);
+    explicit PendingWrite(std::shared_ptr<JobRun> run);
+    // True once the store holds the password; waits at most what is left of TimeoutMs.
+    bool wait();
+    // The store has answered: wait() returns at once.
+    bool answered() const;
+
+private:
+    std::shared_ptr<JobRun> m_run;
+    bool m_answer = false;
+};
+PendingWrite startWrite(const QString& password);
 // The stored password; nothing when it is absent or no store answers, which look the same.
 std::optional<QString> read();
 

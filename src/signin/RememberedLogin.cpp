@@ -22,17 +22,47 @@ namespace {
 // never comes back. The files go first and the store only once they are in place, so a disk that
 // takes nothing leaves the store as it was; when the store then does not take the password, a
 // spare set staged beforehand keeps it in its file.
-bool storePassword(StagedFiles& files, const QString& pass)
+std::unique_ptr<PendingStore> storePassword(StagedFiles& files, const QString& pass)
 {
-    StagedFiles spare(QStringLiteral(".spare"));
+    auto spare = std::make_unique<StagedFiles>(QStringLiteral(".spare"));
     if (!files.stage(path(LoadPass), QString())
         || !files.stage(path(PasswordInStore), QStringLiteral("true"))
-        || !spare.stage(path(LoadPass), pass)
-        || !spare.stage(path(PasswordInStore), QStringLiteral("false")) || !files.commit())
-        return false;
-    return PasswordStore::write(pass) || spare.commit();
+        || !spare->stage(path(LoadPass), pass)
+        || !spare->stage(path(PasswordInStore), QStringLiteral("false")) || !files.commit())
+        return std::make_unique<PendingStore>(false);
+    return std::make_unique<PendingStore>(std::move(spare), PasswordStore::startWrite(pass));
 }
 } // namespace
+
+PendingStore::PendingStore(bool kept)
+    : m_kept(kept)
+    , m_finished(true)
+{ }
+
+PendingStore::PendingStore(std::unique_ptr<StagedFiles> spare, PasswordStore::PendingWrite write)
+    : m_spare(std::move(spare))
+    , m_write(std::move(write))
+{ }
+
+PendingStore::~PendingStore()
+{
+    if (m_finished)
+        return;
+    if (m_write->answered())
+        finish();
+    else
+        m_spare->commit();
+}
+
+bool PendingStore::finish()
+{
+    if (m_finished)
+        return m_kept;
+    m_finished = true;
+    m_kept = m_write->wait() || m_spare->commit();
+    m_spare.reset();
+    return m_kept;
+}
 
 QString loadPassword()
 {
@@ -45,7 +75,7 @@ QString loadPassword()
     // A password left in the clear by an earlier run moves into the store once one answers.
     createFolder();
     StagedFiles files;
-    storePassword(files, inFile);
+    storePassword(files, inFile)->finish();
     return inFile;
 }
 
@@ -60,11 +90,21 @@ Values load()
 
 bool store(bool save, const QString& name, const QString& pass, const QString& ladder)
 {
+    return startStore(save, name, pass, ladder)->finish();
+}
+
+std::unique_ptr<PendingStore> startStore(
+    bool save, const QString& name, const QString& pass, const QString& ladder)
+{
     createFolder();
     StagedFiles files;
-    if (!save)
-        return files.stage(path(SaveCheck), QStringLiteral("false")) && files.commit();
-    return files.stage(path(SaveCheck), QStringLiteral("true")) && files.stage(path(LoadName), name)
-        && files.stage(path(LoadLadder), ladder) && storePassword(files, pass);
+    if (!save) {
+        return std::make_unique<PendingStore>(
+            files.stage(path(SaveCheck), QStringLiteral("false")) && files.commit());
+    }
+    if (!files.stage(path(SaveCheck), QStringLiteral("true")) || !files.stage(path(LoadName), name)
+        || !files.stage(path(LoadLadder), ladder))
+        return std::make_unique<PendingStore>(false);
+    return storePassword(files, pass);
 }
 } // namespace RememberedLogin

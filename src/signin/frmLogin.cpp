@@ -180,6 +180,8 @@ void frmLogin::fillBoxes(bool fromRemembered)
     txtLadder->setText(m_rememberedLadder);
 }
 
+frmLogin::~frmLogin() = default;
+
 bool frmLogin::SaveLoginInfo(const QString& name, const QString& pass, const QString& ladder)
 {
     return RememberedLogin::store(chkSave->isChecked(), name, pass, ladder);
@@ -202,16 +204,29 @@ QString frmLogin::ladderNotKept()
 bool frmLogin::takeValues(const QString& name, const QString& pass, const QString& ladder)
 {
     QPointer<frmLogin> self(this);
+    finishStore();
+    if (!self)
+        return false;
     AppState::LadderName = name;
     AppState::LadderPass = pass;
     AppState::LadderCode = ladder;
-    const bool stored
-        = SaveLoginInfo(AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
+    std::unique_ptr<RememberedLogin::PendingStore> store = RememberedLogin::startStore(
+        chkSave->isChecked(), AppState::LadderName, AppState::LadderPass, AppState::LadderCode);
     if (!self)
         return false;
-    if (!stored)
-        noteTrouble(filesNotKept());
+    m_store = std::move(store);
     return true;
+}
+
+void frmLogin::finishStore()
+{
+    const std::unique_ptr<RememberedLogin::PendingStore> store = std::move(m_store);
+    if (!store)
+        return;
+    QPointer<frmLogin> self(this);
+    const bool kept = store->finish();
+    if (self && !kept)
+        noteTrouble(filesNotKept());
 }
 
 void frmLogin::noteTrouble(const QString& text)
@@ -257,6 +272,9 @@ void frmLogin::afterVerdict()
     m_afterVerdictDue = false;
     lblLogin->removeEventFilter(this);
     QPointer<frmLogin> self(this);
+    finishStore();
+    if (!self)
+        return;
     rememberLadder();
     // A dialog that stays open says it now; an accepted one after the hand-over.
     if (self && !m_handOverDue)
@@ -404,6 +422,10 @@ void frmLogin::cmdCancel_Click()
         return;
     }
     if (checking)
+        return;
+    QPointer<frmLogin> self(this);
+    finishStore();
+    if (!self)
         return;
     SaveLoginInfo(txtName->text(), txtPass->text(), txtLadder->text());
     // Cancel ends the program at once: no other window's closing steps run. Downloads still

@@ -5,6 +5,11 @@
 #include "base/FormDialog.h"
 
 #include <QStringList>
+#include <memory>
+
+namespace RememberedLogin {
+class PendingStore;
+}
 
 class LadderCompleter;
 class QCheckBox;
@@ -20,6 +25,7 @@ class frmLogin : public FormDialog
 
 public:
     frmLogin();
+    ~frmLogin() override;
 
     void Form_Load() override;
     void Form_QueryUnload() override;
@@ -84,8 +90,10 @@ private:
     void fillBoxes(bool fromRemembered);
     // Once a run: the pages cannot sign in to a SOCKS proxy as the check did.
     void tellPagesOfSocksProxy();
-    // Copies the boxes' values into the sign-in and stores them; false when the dialog went.
+    // Copies the boxes' values into the sign-in and stores them; false when the dialog went. The
+    // secret store's answer is waited for by finishStore.
     bool takeValues(const QString& name, const QString& pass, const QString& ladder);
+    void finishStore();
     void endSwitch();
     // Runs afterVerdict once the status line has painted the verdict, so nothing slower holds
     // the verdict up.
@@ -110,6 +118,8 @@ private:
     bool m_handOverDue = false;
     // The ladder an accepted sign-in remembers once its verdict is shown: name, password, code.
     QStringList m_ladderToRemember;
+    // The password on its way to the secret store while the league answers.
+    std::unique_ptr<RememberedLogin::PendingStore> m_store;
     QStringList m_troubles;
     QStringList m_told;
 };

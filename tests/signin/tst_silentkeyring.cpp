@@ -2,20 +2,25 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "Drive.h"
 #include "FakeBrowserView.h"
+#include "RawHttpServer.h"
 
 #include "base/AppSettings.h"
 #include "base/AppState.h"
+#include "base/Sites.h"
 #include "shell/frmMain.h"
+#include "signin/CredentialFiles.h"
 #include "signin/LadderMenu.h"
 #include "signin/PasswordStore.h"
 #include "signin/RememberedLadders.h"
 #include "signin/frmLogin.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -127,6 +132,43 @@ private slots:
         QCOMPARE((QStringList { AppState::LadderName, AppState::LadderPass, AppState::LadderCode }),
             (QStringList { "alice", "wonderland", "demo" }));
         QCOMPARE(m_log, QStringList());
+    }
+
+    // With Save Info ticked the verdict is shown while the store has not answered; once its
+    // bound has passed, the password the store never took is kept in its file.
+    void theVerdictIsShownWhileTheStoreIsSilent()
+    {
+        const QByteArray body
+            = "<HTML><BODY><center><br><h1>Logged in</h1></center></BODY></HTML>";
+        RawHttpServer league;
+        league.answer = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body;
+        QVERIFY(league.listen());
+        Sites sites = Sites::current();
+        sites.MainSite = league.base();
+        Sites::setCurrent(sites);
+
+        frmLogin* d = Forms::get<frmLogin>();
+        d->show();
+        d->txtName->setText(QStringLiteral("alice"));
+        d->txtPass->setText(QStringLiteral("wonderland"));
+        d->txtLadder->setText(QStringLiteral("demo"));
+        d->chkSave->setChecked(true);
+        d->cmdOK->click();
+        d->Timer2->stop();
+        QCOMPARE(d->lblLogin->text(), QStringLiteral("Password Correct... Initializing..."));
+        QCOMPARE(league.requestLines.size(), 1);
+        const auto file = [](const QString& name) {
+            return CredentialFiles::readValue(CredentialFiles::path(name));
+        };
+        // Shown before the store's answer was given up on.
+        QCOMPARE(file(CredentialFiles::PasswordInStore), QStringLiteral("true"));
+        QCOMPARE(file(CredentialFiles::LoadPass), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(file(CredentialFiles::PasswordInStore), QStringLiteral("false"),
+            PasswordStore::TimeoutMs + 10000);
+        QCOMPARE(file(CredentialFiles::LoadPass), QStringLiteral("wonderland"));
+        QCOMPARE(file(CredentialFiles::LoadName), QStringLiteral("alice"));
+        d->hide();
     }
 };
 
