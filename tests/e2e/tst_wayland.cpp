@@ -24,6 +24,16 @@
 using namespace StoredGeometry;
 
 namespace {
+// Qt 6.4.2's Wayland client can free a window's frame callback twice, on its event thread and on
+// the window's, when the window hides while a frame is in flight: the window finishes its frames
+// before it closes.
+template <class Main> void closeWhenIdle(Main* main)
+{
+    if (main && main->isVisible())
+        QTest::qWait(250);
+    closeEverything(main);
+}
+
 // A fixed-size window as the compositor is asked to keep it: one size, no other allowed.
 QString unlessFixed(QWidget* window)
 {
@@ -70,7 +80,7 @@ private slots:
 
     void cleanup()
     {
-        closeEverything(m_main.data());
+        closeWhenIdle(m_main.data());
         AppState::reset();
     }
 
@@ -147,7 +157,7 @@ private slots:
                                .arg(round)
                                .arg(m_main->frameGeometry().width())
                                .arg(m_main->frameGeometry().height())));
-            closeEverything(m_main.data());
+            closeWhenIdle(m_main.data());
             QCOMPARE(stored(), expected);
         }
     }
@@ -160,7 +170,7 @@ private slots:
         m_main->showMaximized();
         QTRY_VERIFY_WITH_TIMEOUT(m_main->frameGeometry().width() > 1000, 10000);
         const QSize maximised = m_main->frameGeometry().size();
-        closeEverything(m_main.data());
+        closeWhenIdle(m_main.data());
         QCOMPARE(stored(),
             (QStringList { "3000", "1500", Twips::format(maximised.width() * 15.f),
                 Twips::format(maximised.height() * 15.f) }));
