@@ -91,7 +91,8 @@ WebBrowserView::WebBrowserView(QWidget* parent)
     auto* page = new SameViewPage(profile(), m_view);
     m_view->setPage(page);
     // A closing page answers its pending scripts with nothing; that is no verdict on any load.
-    // A widget says it is going before its children (the view, the page) go.
+    // A widget says it is going before its children (the view, the page) go, so every answer
+    // after that finds a newer load and is dropped.
     QObject::connect(m_frame, &QObject::destroyed, m_frame, [this] { ++m_loads; });
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     QObject::connect(page, &QWebEnginePage::loadingChanged, m_view,
@@ -206,10 +207,9 @@ void WebBrowserView::noticeLoading(const QWebEngineLoadingInfo& loading)
         return;
     }
     // A server's own error page is shown as it is; only one without a body is replaced.
-    const QPointer<QObject> frame = m_frame.data();
     const int load = m_loads;
-    m_view->page()->toPlainText([this, frame, load, loading](const QString& text) {
-        if (load != m_loads || !frame)
+    m_view->page()->toPlainText([this, load, loading](const QString& text) {
+        if (load != m_loads)
             return;
         if (text.trimmed().isEmpty())
             showFailure(loading);
@@ -263,7 +263,6 @@ void WebBrowserView::presentPage()
     // The engine shows a screen reader the document only as a pane without a name; its first
     // heading, given the focus, is read out with its level, and Tab and the screen reader's
     // keys go on from there. A page that placed its focus itself keeps it.
-    const QPointer<QObject> frame = m_frame.data();
     const int load = m_loads;
     m_view->page()->runJavaScript(QStringLiteral(R"((function() {
             var now = document.activeElement;
@@ -277,8 +276,8 @@ void WebBrowserView::presentPage()
             heading.focus();
             return document.activeElement === heading;
         })())"),
-        QWebEngineScript::ApplicationWorld, [this, frame, load, title](const QVariant& focused) {
-            if (load == m_loads && frame && !focused.toBool())
+        QWebEngineScript::ApplicationWorld, [this, load, title](const QVariant& focused) {
+            if (load == m_loads && !focused.toBool())
                 LiveStatus::announce(m_view, title);
         });
 }

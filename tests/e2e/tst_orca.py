@@ -8,9 +8,9 @@ output and Orca with a debug log, and reads what Orca would say from the log's S
 lines, and what it heard from the log's event lines.
 """
 import os
+import random
 import re
 import runpy
-import random
 import socket
 import subprocess
 import sys
