@@ -128,6 +128,7 @@ DownloadStaging::DownloadStaging(const QString& cache, QObject* parent)
 {
     QDir().mkpath(cache);
     removeLeftOvers(cache, QDateTime::currentDateTimeUtc());
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &DownloadStaging::sweep);
     make();
 }
 
@@ -139,8 +140,32 @@ DownloadStaging::~DownloadStaging()
 void DownloadStaging::remove()
 {
     m_removed = true;
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
     m_dir.reset();
     m_lock.reset();
+}
+
+void DownloadStaging::discard(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    m_discarded.insert(name);
+    sweep();
+}
+
+void DownloadStaging::sweep()
+{
+    if (m_discarded.isEmpty() || !m_dir)
+        return;
+    static const QString Partial = QStringLiteral(".download");
+    const QDir folder(m_dir->path());
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        const QString name = entry.endsWith(Partial) ? entry.chopped(Partial.size()) : entry;
+        if (m_discarded.contains(name))
+            QFile::remove(folder.filePath(entry));
+    }
 }
 
 QString DownloadStaging::path()
@@ -154,6 +179,8 @@ QString DownloadStaging::path()
 
 bool DownloadStaging::make()
 {
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
     m_dir.reset();
     m_lock.reset();
     m_error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(m_cache));
@@ -173,6 +200,7 @@ bool DownloadStaging::make()
         return false;
     }
     m_error.clear();
+    m_watcher.addPath(m_dir->path());
     return true;
 }
 

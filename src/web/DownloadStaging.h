@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +28,10 @@ public:
     QString error() const { return m_error; }
     // The folder and its lock go; nothing is fetched after.
     void remove();
+    // The file named so, and the engine's own file beside it while it writes, go now and
+    // whenever either appears later: a transfer the engine was already putting in place
+    // finishes after it was cancelled, and says nothing of it.
+    void discard(const QString& name);
 
     // Removes the private folders in cache that no run can be using, never following a link:
     // one whose lock's holder is gone from this host, and one without a lock (another run is
@@ -36,10 +42,13 @@ public:
 
 private:
     bool make();
+    void sweep();
 
     QString m_cache;
     std::optional<QTemporaryDir> m_dir;
     std::optional<QLockFile> m_lock;
     QString m_error;
     bool m_removed = false;
+    QFileSystemWatcher m_watcher;
+    QSet<QString> m_discarded;
 };

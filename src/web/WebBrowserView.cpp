@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
@@ -427,13 +426,8 @@ void WebBrowserView::endingNow()
 
 void WebBrowserView::removeStaged(quint32 id)
 {
-    if (!staging || staging->path().isEmpty())
-        return;
-    // The finished file, and the engine's own file beside it while it writes.
-    const QDir folder(staging->path());
-    const QString name = QString::number(id);
-    QFile::remove(folder.filePath(name));
-    QFile::remove(folder.filePath(name + QStringLiteral(".download")));
+    if (staging)
+        staging->discard(QString::number(id));
 }
 
 WebBrowserView::~WebBrowserView()

@@ -171,6 +171,32 @@ private slots:
         QVERIFY(staging.path().isEmpty());
     }
 
+    // A refused transfer the engine was already putting in place arrives after it was cancelled:
+    // it goes as it lands, written or renamed there, and so does its partial file; other
+    // downloads' files stay.
+    void aDiscardedFileGoesWheneverItLands()
+    {
+        DownloadStaging staging(m_cache.path(), nullptr);
+        const QDir folder(staging.path());
+        const auto write = [&](const QString& name) {
+            QFile f(folder.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write("storm") == 5;
+        };
+        QVERIFY(write(QStringLiteral("7")));
+        QVERIFY(write(QStringLiteral("8.download")));
+        staging.discard(QStringLiteral("7"));
+        QVERIFY(!folder.exists(QStringLiteral("7")));
+        staging.discard(QStringLiteral("9"));
+        QVERIFY(write(QStringLiteral("9.download")));
+        QTRY_VERIFY(!folder.exists(QStringLiteral("9.download")));
+        QVERIFY(write(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::rename(
+            folder.filePath(QStringLiteral("elsewhere")), folder.filePath(QStringLiteral("9"))));
+        QTRY_VERIFY(!folder.exists(QStringLiteral("9")));
+        QCOMPARE(folder.entryList(QDir::Files), QStringList { QStringLiteral("8.download") });
+        staging.remove();
+    }
+
     void unwritableCacheIsNamed_data()
     {
         QTest::addColumn<QString>("cause");

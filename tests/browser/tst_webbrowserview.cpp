@@ -665,16 +665,16 @@ private slots:
             return int(server.requestLines.count("GET /stopped HTTP/1.1"));
         };
         QTRY_COMPARE_WITH_TIMEOUT(stopped(), 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QDir(staging).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+            qPrintable(QDir(staging).entryList(QDir::Files | QDir::Hidden).join(u' ')), 20000);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(asked, 1);
         // The user's own next page may offer again; the window stays until that storm is over.
         window.brwWebBrowser()->Navigate(server.base() + QStringLiteral("/storm"));
         QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(stopped(), 2, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QDir(staging).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+            qPrintable(QDir(staging).entryList(QDir::Files | QDir::Hidden).join(u' ')), 20000);
     }
 
     void oddNamesAreSavedSensibly_data()
