@@ -59,6 +59,17 @@ inline QString windowNamed(const QString& pattern)
     return {};
 }
 
+// The id of the visible window whose title matches, once the window manager has given it the
+// keyboard: keys sent between its showing and then reach the window it came from.
+inline QString focusedWindowNamed(const QString& pattern)
+{
+    const QString id = windowNamed(pattern);
+    const auto focused = [&] {
+        return xdotool({ "getactivewindow" }, true) == id;
+    };
+    return !id.isEmpty() && QTest::qWaitFor(focused, 20000) ? id : QString();
+}
+
 // Makes the window the active one and waits until the window manager says it is, so one press
 // of a key reaches it; false when it never becomes active.
 inline bool activate(const QString& window)

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 // The entries of a drop-down list, first to last.
@@ -16,6 +18,19 @@ inline QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i);
     return texts;
+}
+
+// Waits until the window manager has given the widget's window the keyboard, so keys sent to
+// the screen reach it. Qt counts a dialog active while its parent is, before the dialog has the
+// focus, and keys typed then reach the parent.
+inline bool waitForKeyboard(const QWidget* widget, int timeout = 20000)
+{
+    return QTest::qWaitFor(
+        [widget] {
+            const QWindow* window = widget->window()->windowHandle();
+            return window && QGuiApplication::focusWindow() == window;
+        },
+        timeout);
 }
 
 // Acts on a modal window of the program once it is up, from inside its modal wait.

@@ -132,7 +132,7 @@ private slots:
         const QString help = HelpPageUrl();
         const auto typeAddress = [&](const QString& address) {
             browser->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(browser));
+            QVERIFY(waitForKeyboard(browser));
             keys({ "alt+a" });
             QTRY_VERIFY(browser->cboAddress->hasFocus());
             keys({ "ctrl+a" });
@@ -166,7 +166,7 @@ private slots:
         QPointer<frmBrowser> browser = Forms::existing<frmBrowser>();
         QTRY_COMPARE_WITH_TIMEOUT(browser->windowTitle(), QStringLiteral("Rungsmith Help"), 20000);
         browser->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(browser, 20000));
+        QVERIFY(waitForKeyboard(browser));
         keys({ "alt+a" });
         QTRY_VERIFY(browser->cboAddress->hasFocus());
         QStringList reached;
@@ -220,7 +220,7 @@ private slots:
             shown = about->parentWidget() == m_main;
             // The key must reach the box: on a busy machine the window manager may still be
             // handing it the focus.
-            (void)QTest::qWaitForWindowActive(about, 20000);
+            (void)waitForKeyboard(about);
             keys({ key });
             // A key that went astray fails the check below instead of leaving the box up.
             QTimer::singleShot(20000, about, [&strayed, about] {

@@ -103,7 +103,7 @@ class tst_CommandsDesktop : public ProgramDesktopTest
     bool reportLoss(const QString& typed, const QString& sent)
     {
         keys({ "F5" });
-        if (windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty())
+        if (focusedWindowNamed(QStringLiteral("^Enter Opponent$")).isEmpty())
             return false;
         type(typed);
         keys({ "Return" });
@@ -179,7 +179,7 @@ private slots:
         QPointer<frmMain> main = m_main;
         // The dialog answered by keys, and the keyboard back in the main window by itself.
         whenShown<frmTourney>([](frmTourney* d) {
-            (void)QTest::qWaitForWindowActive(d, 20000);
+            (void)waitForKeyboard(d);
             type(QStringLiteral("17"));
             keys({ "Return" });
         });
@@ -223,11 +223,11 @@ private slots:
         const QString standings
             = QStringLiteral("SearchSite GET /perl/leader.cgi?ladd=demo&range=");
         keys({ "F8" });
-        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        QVERIFY(!focusedWindowNamed(QStringLiteral("^Choose Type$")).isEmpty());
         keys({ "Return" });
         QTRY_VERIFY_WITH_TIMEOUT(requested(standings + QStringLiteral("Top%20Fifty")), 20000);
         keys({ "F8" });
-        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        QVERIFY(!focusedWindowNamed(QStringLiteral("^Choose Type$")).isEmpty());
         type(QStringLiteral("Most Games Played"));
         keys({ "Return" });
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -245,7 +245,7 @@ private slots:
                 QString::number(client.bottom() - 20) });
             xdotool({ "click", "1" });
             keys({ "ctrl+c" });
-            QVERIFY(!windowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
+            QVERIFY(!focusedWindowNamed(QStringLiteral("^Enter Opponent$")).isEmpty());
             if (time == 1)
                 type(QStringLiteral("carol &dan"));
             keys({ "Return" });
@@ -254,12 +254,13 @@ private slots:
 
         // Tab goes from the number to Go To Tourney, then to the type box.
         keys({ "F12" });
-        QVERIFY(!windowNamed(QStringLiteral("^Enter Tourney #$")).isEmpty());
+        QVERIFY(!focusedWindowNamed(QStringLiteral("^Enter Tourney #$")).isEmpty());
         type(QStringLiteral("17"));
         keys({ "Tab", "Tab" });
         type(QStringLiteral("Swiss"));
         keys({ "Return" });
-        QVERIFY(windowNamed(QStringLiteral("^Enter Tourney #$")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            visibleWindow(QStringLiteral("^Enter Tourney #$")).isEmpty(), 20000);
 
         // The panel lies at the client area's top left, under the menu bar: its dark background
         // starts at the first dark row; Register is the first light thing on a row below that.
@@ -311,7 +312,7 @@ private slots:
 
         const QString standings = QStringLiteral("/perl/leader.cgi?ladd=demo&range=Top%20Fifty");
         keys({ "F8" });
-        QVERIFY(!windowNamed(QStringLiteral("^Choose Type$")).isEmpty());
+        QVERIFY(!focusedWindowNamed(QStringLiteral("^Choose Type$")).isEmpty());
         keys({ "Return" });
         QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("SearchSite GET ") + standings), 20000);
         // The same page again, as the program was served it.

@@ -367,7 +367,7 @@ private slots:
         frmBrowser::Open(HallOfFameUrl(QStringLiteral("demo")));
         QPointer<frmBrowser> window = Forms::existing<frmBrowser>();
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(waitForKeyboard(window));
         QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Hall of Fame"), 20000);
         keys({ "ctrl+f" });
         auto* box = window->findChild<QLineEdit*>(QStringLiteral("findText"));
