@@ -240,6 +240,7 @@ private slots:
         bool aboutStayedOpen = false;
         bool done = false;
         whenShown<frmAbout>([&](frmAbout* about) {
+            (void)waitForKeyboard(about);
             keys({ "alt+s" });
             window = windowNamed(QStringLiteral("^System Information$"));
             aboutStayedOpen = about->isVisible();
