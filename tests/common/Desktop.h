@@ -59,23 +59,26 @@ inline QString windowNamed(const QString& pattern)
     return {};
 }
 
+// Waits until the window manager says the window is the active one, so one press of a key
+// reaches it; false when it never becomes active.
+inline bool becomesActive(const QString& window)
+{
+    return QTest::qWaitFor([&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
+}
+
 // The id of the visible window whose title matches, once the window manager has given it the
 // keyboard: keys sent between its showing and then reach the window it came from.
 inline QString focusedWindowNamed(const QString& pattern)
 {
     const QString id = windowNamed(pattern);
-    const auto focused = [&] {
-        return xdotool({ "getactivewindow" }, true) == id;
-    };
-    return !id.isEmpty() && QTest::qWaitFor(focused, 20000) ? id : QString();
+    return !id.isEmpty() && becomesActive(id) ? id : QString();
 }
 
-// Makes the window the active one and waits until the window manager says it is, so one press
-// of a key reaches it; false when it never becomes active.
+// Makes the window the active one and waits until the window manager says it is.
 inline bool activate(const QString& window)
 {
     xdotool({ "windowactivate", "--sync", window }, true);
-    return QTest::qWaitFor([&] { return xdotool({ "getactivewindow" }, true) == window; }, 20000);
+    return becomesActive(window);
 }
 
 // Points a settings file's league sites at the current ones, for the real program to read.
