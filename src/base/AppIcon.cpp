@@ -2,11 +2,23 @@
 // SPDX-FileCopyrightText: 2026 The Rungsmith developers
 #include "AppIcon.h"
 
+#include "FirstDrawn.h"
 #include "RungsmithIcon.h"
 
+#include <QApplication>
 #include <QPixmap>
 
-QIcon AppIcon::themed()
+QIcon AppIcon::builtIn()
 {
-    return QIcon::fromTheme(QStringLiteral("rungsmith"), QIcon(QPixmap(RungsmithIcon)));
+    return QIcon(QPixmap(RungsmithIcon));
+}
+
+void AppIcon::useThemedOnceShown()
+{
+    QApplication::setWindowIcon(builtIn());
+    FirstDrawn::then([] {
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("rungsmith"));
+        if (!icon.isNull() && !icon.availableSizes().isEmpty())
+            QApplication::setWindowIcon(icon);
+    });
 }

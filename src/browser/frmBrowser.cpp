@@ -6,7 +6,6 @@
 #include "BrowserLayout.h"
 #include "BrowserPages.h"
 #include "DownloadsList.h"
-#include "base/AppIcon.h"
 #include "base/AppSettings.h"
 #include "base/Forms.h"
 #include "base/PageZoom.h"
@@ -58,7 +57,6 @@ frmBrowser::frmBrowser()
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowFlag(Qt::Window);
     WindowRole::mark(this);
-    setWindowIcon(AppIcon::themed());
     // Sized in twips for a small dialog font, like the program's other windows.
     QFont small = font();
     small.setPointSizeF(8);

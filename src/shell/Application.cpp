@@ -4,6 +4,7 @@
 
 #include "base/AppIcon.h"
 #include "base/AppSettings.h"
+#include "base/FirstDrawn.h"
 #include "base/Forms.h"
 #include "base/ProgramEnd.h"
 #include "base/ScreenReader.h"
@@ -71,9 +72,10 @@ int Application::run(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rungsmith"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUNGSMITH_VERSION));
-    QApplication::setWindowIcon(AppIcon::themed());
+    AppIcon::useThemedOnceShown();
     ProgramEnd::cleanUpOnSignals();
-    ScreenReader::watch();
+    // A screen reader is first needed by the pages, well after the login dialog.
+    FirstDrawn::then(&ScreenReader::watch);
 
     Sites::loadCurrent();
     QPointer<frmMain> main = Forms::get<frmMain>();

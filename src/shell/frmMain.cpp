@@ -3,7 +3,6 @@
 #include "frmMain.h"
 
 #include "about/frmAbout.h"
-#include "base/AppIcon.h"
 #include "base/AppSettings.h"
 #include "base/AppState.h"
 #include "base/Forms.h"
@@ -94,7 +93,6 @@ frmMain::frmMain()
     });
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption());
-    setWindowIcon(AppIcon::themed());
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
