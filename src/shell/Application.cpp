@@ -78,6 +78,7 @@ int Application::run(int argc, char** argv)
     FirstDrawn::then(&ScreenReader::watch);
 
     Sites::loadCurrent();
+    frmMain::menusOnceDrawn();
     QPointer<frmMain> main = Forms::get<frmMain>();
     main->show();
     const int status = app.exec();

@@ -5,6 +5,7 @@
 #include "about/frmAbout.h"
 #include "base/AppSettings.h"
 #include "base/AppState.h"
+#include "base/FirstDrawn.h"
 #include "base/Forms.h"
 #include "base/MsgBox.h"
 #include "base/PageAddresses.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 std::vector<MenuRow> frmMain::menuTable()
 {
@@ -106,6 +108,19 @@ frmMain::frmMain()
     });
     // A sibling of the view, kept above it; the layout never moves or sizes it.
     frametourney = new TourneyPanel(m_client, viewSource());
+    if (s_menusLater)
+        FirstDrawn::then([self = QPointer<frmMain>(this)] {
+            if (self)
+                self->ensureMenus();
+        });
+    else
+        ensureMenus();
+}
+
+void frmMain::ensureMenus()
+{
+    if (std::exchange(m_menusBuilt, true))
+        return;
     buildMenuBar();
     // File, Switch Ladder is the sign-in's own submenu, after Log Off.
     new LadderMenu(findChild<QMenu*>(QStringLiteral("mnuFile")),
@@ -220,6 +235,7 @@ bool frmMain::RequireLogin()
 
 void frmMain::setSignedInMenus(bool signedIn)
 {
+    ensureMenus();
     menuEntry(QStringLiteral("logoff"))->setEnabled(signedIn);
     menuEntry(QStringLiteral("login"))->setEnabled(!signedIn);
 }
@@ -277,6 +293,7 @@ void frmMain::signedOff()
 
 void frmMain::showEvent(QShowEvent* event)
 {
+    ensureMenus();
     QMainWindow::showEvent(event);
     browser();
 }

@@ -25,6 +25,9 @@ public:
     static QString caption();
     // Said when the settings file did not take the window's place.
     static QString placeNotKept();
+    // At start-up the menus wait until the login dialog is drawn: this window is hidden until the
+    // dialog returns, and the menu bar's first image loads Qt's image plugins.
+    static void menusOnceDrawn() { s_menusLater = true; }
 
     frmMain();
     ~frmMain() override;
@@ -72,6 +75,8 @@ private:
     // File and View, then the ladder's and the tourneys' menus, then Help and the bar commands.
     std::vector<MenuRow> menuTable();
     void buildMenuBar();
+    // Builds the menus the first time it is called.
+    void ensureMenus();
     void runEntry(const MenuRow& entry);
     // The view as the subsystems are handed it: made on first use.
     std::function<BrowserView&()> viewSource();
@@ -91,4 +96,6 @@ private:
     std::vector<MenuRow> m_menuTable;
     QMap<QString, QAction*> m_entries;
     bool m_unloading = false;
+    bool m_menusBuilt = false;
+    static inline bool s_menusLater = false;
 };
