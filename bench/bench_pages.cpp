@@ -837,8 +837,14 @@ int main(int argc, char** argv)
     std::printf("longest pause of the login dialog between verdict and tick, while the engine "
                 "starts: %.1f ms (%.1f-%.1f)\n",
         spread(pause).median, spread(pause).low, spread(pause).high);
-    std::printf("OK -> title page painted: %.1f ms (%.1f-%.1f), 2000 ms of it Timer2\n", okP.median,
-        okP.low, okP.high);
+    // Timer2 is a coarse timer: its two seconds may end up to 5% early or late.
+    std::vector<double> waited;
+    for (std::size_t i = 0; i < okPainted.size() && i < tickPainted.size(); ++i)
+        waited.push_back(okPainted[i] - tickPainted[i]);
+    const Spread wait = spread(waited);
+    std::printf("OK -> title page painted: %.1f ms (%.1f-%.1f), of it OK -> Timer2 tick %.1f ms "
+                "(%.1f-%.1f), set to 2000\n",
+        okP.median, okP.low, okP.high, wait.median, wait.low, wait.high);
     line("Timer2 tick -> title page painted", tickP, "ms", "same page in the running engine", rend,
         spread(tickRatio), "at most 1.3", spread(tickRatio).median <= 1.3);
     line("memory, title page shown (distinct physical pages of the tree)", spread(oursMb), "MB",

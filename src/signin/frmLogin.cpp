@@ -103,6 +103,8 @@ frmLogin::frmLogin()
     Timer1->setInterval(10);
     Timer2 = new QTimer(this);
     Timer2->setInterval(2000);
+    // A coarse timer may end the verdict's two seconds up to a tenth of a second early.
+    Timer2->setTimerType(Qt::PreciseTimer);
     // Each tick disables its timer; single shots keep a slow tick from running twice.
     Timer1->setSingleShot(true);
     Timer2->setSingleShot(true);

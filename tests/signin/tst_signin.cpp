@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,10 +282,11 @@ private slots:
     }
 
     // Timer2 ends a correct sign-in two seconds after the verdict, once: the title page is asked
-    // for at its tick, not before.
+    // for at its tick, not before, and the tick never comes early.
     void correctVerdictArmsTheTwoSecondTimer()
     {
         QStringList atVerdict;
+        QElapsedTimer sinceVerdict;
         startUp([&](frmLogin* d) {
             QCOMPARE(d->Timer1->interval(), 10);
             QCOMPARE(d->Timer2->interval(), 2000);
@@ -292,11 +294,14 @@ private slots:
             QVERIFY(!d->Timer1->isActive() && !d->Timer2->isActive());
             type(d, "alice", "wonderland", "demo");
             d->cmdOK->click();
+            sinceVerdict.start();
             atVerdict << d->lblLogin->text() << (d->Timer2->isActive() ? "armed" : "idle")
                       << QString::number(m_log.size());
         });
+        const qint64 waited = sinceVerdict.elapsed();
         QCOMPARE(atVerdict, (QStringList { "Password Correct... Initializing...", "armed", "0" }));
         QCOMPARE(m_log.size(), 1);
+        QVERIFY2(waited >= 2000, qPrintable(QStringLiteral("ticked after %1 ms").arg(waited)));
     }
 
     // Closing the main window unloads the hidden login dialog, whose unload stores its boxes.
