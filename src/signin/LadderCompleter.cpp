@@ -3,6 +3,7 @@
 #include "LadderCompleter.h"
 
 #include "RememberedLadders.h"
+#include "base/FirstDrawn.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <utility>
 
 namespace {
 // The item's display and edit texts are one, so the name it completes to has a role of its own.
@@ -34,11 +36,12 @@ LadderCompleter::LadderCompleter(QLineEdit* name, QLineEdit* pass, QLineEdit* co
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setCompletionMode(QCompleter::PopupCompletion);
     m_completer->setMaxVisibleItems(RememberedLadders::MaxEntries);
-    m_completer->popup()->setObjectName(QStringLiteral("ladderPopup"));
-    m_completer->popup()->setAccessibleName(QStringLiteral("Remembered ladders"));
     name->setCompleter(m_completer);
     name->installEventFilter(this);
-    m_completer->popup()->installEventFilter(this);
+    FirstDrawn::then([self = QPointer<LadderCompleter>(this)] {
+        if (self)
+            self->preparePopup();
+    });
     connect(m_completer, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,
         [this](const QModelIndex& index) {
             // The secret store's wait runs after the completer is done with its signal.
@@ -63,9 +66,35 @@ void LadderCompleter::refresh()
     }
 }
 
+void LadderCompleter::preparePopup()
+{
+    if (std::exchange(m_popupReady, true))
+        return;
+    QAbstractItemView* popup = m_completer->popup();
+    popup->setObjectName(QStringLiteral("ladderPopup"));
+    popup->setAccessibleName(QStringLiteral("Remembered ladders"));
+    popup->installEventFilter(this);
+}
+
 bool LadderCompleter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_completer->popup()) {
+    // Whatever first puts text in the name box comes with one of these, before the completer
+    // shows its list.
+    if (watched == m_name) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            preparePopup();
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_popupReady && watched == m_completer->popup()) {
         // Enter with no ladder picked is the dialog's, as without the list: it presses OK.
         if (event->type() != QEvent::KeyPress)
             return false;

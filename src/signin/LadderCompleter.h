@@ -20,7 +20,13 @@ class LadderCompleter : public QObject
 public:
     LadderCompleter(QLineEdit* name, QLineEdit* pass, QLineEdit* code, QWidget* next);
 
-    QCompleter* completer() const { return m_completer; }
+    // With its list made: the list is made once the dialog is drawn, or at the name box's first
+    // use if that comes sooner, so that it does not hold up the dialog's first showing.
+    QCompleter* completer()
+    {
+        preparePopup();
+        return m_completer;
+    }
     // Reads the list again from the settings store.
     void refresh();
     // A chosen ladder's boxes are being filled: the secret store is asked for its password.
@@ -37,6 +43,7 @@ protected:
 
 private:
     void choose(const QString& name, const QString& code);
+    void preparePopup();
 
     QLineEdit* m_name;
     QLineEdit* m_pass;
@@ -45,4 +52,5 @@ private:
     QStandardItemModel* m_model;
     QCompleter* m_completer;
     bool m_filling = false;
+    bool m_popupReady = false;
 };
