@@ -32,6 +32,8 @@ const QString LadderPage = QStringLiteral(R"(<!DOCTYPE html><html><head><title>L
 <script>
   window.keysSeen = '';
   document.addEventListener('keydown', (e) => { window.keysSeen += e.key + ' '; });
+  // The engine drops the keys that come while a new page's first frames are still held back.
+  requestAnimationFrame(() => requestAnimationFrame(() => { window.painted = true; }));
 </script>
 </body></html>)");
 
@@ -115,6 +117,8 @@ private slots:
         QSignalSpy loaded(engine(), &QWebEngineView::loadFinished);
         engine()->setHtml(LadderPage, QUrl(QStringLiteral("http://ladder.test/")));
         QVERIFY(loaded.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("String(window.painted)")),
+            QStringLiteral("true"), 15000);
         QVERIFY(pageWidget());
         pageWidget()->setFocus();
     }
@@ -244,12 +248,8 @@ private slots:
     {
         qApp->setProperty(ScreenReader::ListeningProperty, false);
         press(QStringLiteral("H T Down"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return evaluate(QStringLiteral("window.keysSeen"))
-                    == QLatin1String("h t ArrowDown ");
-            },
-            5000));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(QStringLiteral("window.keysSeen")), QStringLiteral("h t ArrowDown "), 5000);
         QCOMPARE(evaluate(FocusScript), QStringLiteral("BODY||"));
         // Turned on while the page is shown, the cursor works on it at once.
         qApp->setProperty(ScreenReader::ListeningProperty, true);
