@@ -837,7 +837,7 @@ int main(int argc, char** argv)
     std::printf("longest pause of the login dialog between verdict and tick, while the engine "
                 "starts: %.1f ms (%.1f-%.1f)\n",
         spread(pause).median, spread(pause).low, spread(pause).high);
-    // Timer2 is a coarse timer: its two seconds may end up to 5% early or late.
+    // What Timer2 really waited, from OK, beside the 2000 ms it is set to.
     std::vector<double> waited;
     for (std::size_t i = 0; i < okPainted.size() && i < tickPainted.size(); ++i)
         waited.push_back(okPainted[i] - tickPainted[i]);

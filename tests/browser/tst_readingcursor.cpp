@@ -32,7 +32,7 @@ const QString LadderPage = QStringLiteral(R"(<!DOCTYPE html><html><head><title>L
 <script>
   window.keysSeen = '';
   document.addEventListener('keydown', (e) => { window.keysSeen += e.key + ' '; });
-  // The engine drops the keys that come while a new page's first frames are still held back.
+  // Keys that come before a new page's first frames are made can be dropped by the engine.
   requestAnimationFrame(() => requestAnimationFrame(() => { window.painted = true; }));
 </script>
 </body></html>)");
